@@ -4,6 +4,7 @@
 #include "common/screen_observer.h"
 #include "platform/foundation/color.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/url.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -39,7 +40,9 @@ void JumpViewController::viewWillAppear(bool animated) {
 }
 
 void JumpViewController::webView_didFinishNavigation(WebView& webView, const WebNavigation&) {
-    UserDefaults::standard().setObject_forKey(webView.URL(), "urlString");
+    // The address is kept without the login key it may carry: the key lives only in its own file and
+    // goes at sign-out (which also clears the kept address, RequestManager::saveUid).
+    UserDefaults::standard().setObject_forKey(url::withoutParameter(webView.URL(), "key"), "urlString");
     if (webView.title() == "修改资料" && !refreshObserver_.active()) {
         refreshObserver_ = observeForScreen(notification::kRefreshPersonSetting, weakAs<JumpViewController>(),
                                             WhileScreen::alive, &JumpViewController::refreshPersonSetting);

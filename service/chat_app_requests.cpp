@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/foundation/date_format.h"
@@ -72,6 +73,13 @@ const char* kindName(PaymentKind kind) {
     return kind == PaymentKind::redPacket ? "redPacket" : "recharge";
 }
 
+// The sign-in now, as a payment keeps it: a digest of the login key kept under "uid" ("" signed out).
+std::string currentSignIn() {
+    const auto key = platform::UserDefaults::standard().stringForKey("uid");
+    if (!key || key->empty()) return {};
+    return platform::sha1Hex("chat-payment-sign-in:" + *key);
+}
+
 bool withinItsDay(const KeptPayment& kept) {
     return platform::RunLoop::main().uptime() - kept.handedOverUptime <= kPaymentWaitSeconds;
 }
@@ -104,7 +112,8 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
     return KeptPayment{
         Payment{*paySN,
                 *kind == kindName(PaymentKind::redPacket) ? PaymentKind::redPacket : PaymentKind::recharge,
-                *account, handedOverAt, platform::boolMember(kept, "checkOwed")},
+                *account, handedOverAt, platform::boolMember(kept, "checkOwed"),
+                platform::optionalStringMember(kept, "signIn").value_or("")},
         awaitsResult, platform::boolMember(kept, "notPaidAnswered")};
 }
 
@@ -176,7 +185,8 @@ KeptList& keptList() {
 
 // Written at once: the chat app opens next, and the phone may kill the app while it is there. The
 // payments gone and those past their day are left out.
-void writeKeptList(KeptList& list) {
+// True once the kept payments are in the file.
+bool writeKeptList(KeptList& list) {
     std::vector<std::optional<KeptPayment>> kept;
     platform::Json written = platform::Json::array();
     for (auto& entry : list.entries) {
@@ -187,6 +197,7 @@ void writeKeptList(KeptList& list) {
                                          {"account", payment.account},
                                          {"handedOverAt", payment.handedOverAt},
                                          {"checkOwed", payment.checkOwed},
+                                         {"signIn", payment.signIn},
                                          {"awaitsResult", entry->awaitsResult},
                                          {"notPaidAnswered", entry->notPaidAnswered}});
         kept.push_back(std::move(entry));
@@ -197,14 +208,21 @@ void writeKeptList(KeptList& list) {
     auto& defaults = platform::UserDefaults::standard();
     if (list.entries.empty() && !defaults.objectExists(kPaymentKey)) {
         list.changeCount = defaults.changeCount(kPaymentKey);
-        return;
+        return true;
     }
     if (list.entries.empty())
         defaults.removeObjectForKey(kPaymentKey);
     else
         defaults.setJson_forKey(written, kPaymentKey);
-    defaults.synchronize();
+    const bool written_ = defaults.synchronize();
     list.changeCount = defaults.changeCount(kPaymentKey);
+    return written_;
+}
+
+// A change after the hand-over: a write the disk cannot take now stays pending in the defaults and
+// is written at the next change or synchronize once there is room.
+void keepKeptList(KeptList& list) {
+    std::ignore = writeKeptList(list);
 }
 
 // The kept entry of `payment`'s order, within its day; none when there is none.
@@ -265,9 +283,18 @@ bool takeAuthResult(const std::optional<std::string>& state) {
     return true;
 }
 
-void paymentHandedOver(const Payment& payment) {
+bool paidBy(const Payment& payment, const std::string& account) {
+    if (!payment.account.empty() && !account.empty()) return payment.account == account;
+    if (!payment.signIn.empty()) return payment.signIn == currentSignIn();
+    return payment.account == account;
+}
+
+bool paymentHandedOver(const Payment& handedOver) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
+    Payment payment = handedOver;
+    if (payment.signIn.empty()) payment.signIn = currentSignIn();
     auto& list = keptList();
+    auto entriesBefore = list.entries;
     std::optional<KeptPayment> before;
     std::vector<std::optional<KeptPayment>> kept;
     for (auto& earlier : list.entries) {
@@ -286,7 +313,24 @@ void paymentHandedOver(const Payment& payment) {
     waited.payment.checkOwed = before && before->payment.checkOwed;
     kept.push_back(waited);
     list.entries = std::move(kept);
-    writeKeptList(list);
+    if (writeKeptList(list)) return true;
+    // Not in the file (no room on the disk): a kill would lose it, so it is not handed over, and the
+    // list goes back to what it was (written when there is room).
+    list.entries = std::move(entriesBefore);
+    std::ignore = writeKeptList(list);  // the file keeps what it had; the defaults hold the list again
+    return false;
+}
+
+void paymentNotHandedOver(const Payment& payment) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto& list = keptList();
+    KeptPayment* kept = keptEntry(list, payment);
+    if (!kept || !kept->awaitsResult) return;
+    if (kept->payment.checkOwed)
+        kept->awaitsResult = false;
+    else
+        forget(list, kept->payment);
+    std::ignore = writeKeptList(list);  // a payment not handed over waits for nothing: a kill loses nothing
 }
 
 std::optional<Payment> takePayResult(const std::string& account) {
@@ -295,7 +339,7 @@ std::optional<Payment> takePayResult(const std::string& account) {
     KeptPayment* waited = waitedPayment(list);
     if (!waited) return std::nullopt;
     const Payment payment = waited->payment;
-    const bool counts = payment.account == account;
+    const bool counts = paidBy(payment, account);
     // A "paid" whose check is under way, or has not answered yet, is not undone by a result that
     // any app may send.
     if (counts && paidStillProtected(*waited)) return std::nullopt;
@@ -303,7 +347,7 @@ std::optional<Payment> takePayResult(const std::string& account) {
         forget(list, payment);
     else
         resultTaken(list, *waited);
-    writeKeptList(list);
+    keepKeptList(list);
     if (!counts) return std::nullopt;
     return payment;
 }
@@ -313,15 +357,15 @@ std::optional<Payment> takePaidResult(const std::string& account) {
     auto& list = keptList();
     KeptPayment* waited = waitedPayment(list);
     if (!waited) return std::nullopt;
-    if (waited->payment.account != account) {
+    if (!paidBy(waited->payment, account)) {
         // Another account's wait answers nothing any more.
         resultTaken(list, *waited);
-        writeKeptList(list);
+        keepKeptList(list);
         return std::nullopt;
     }
     waited->payment.checkOwed = true;
     const Payment payment = waited->payment;
-    writeKeptList(list);
+    keepKeptList(list);
     return payment;
 }
 
@@ -349,7 +393,7 @@ std::vector<bool> paymentChecksAnswered(const std::vector<CheckResult>& results)
             changed = true;
         }
     }
-    if (changed) writeKeptList(list);
+    if (changed) keepKeptList(list);
     return owed;
 }
 
@@ -362,19 +406,19 @@ std::vector<Payment> paymentsOwingCheck(const std::string& account) {
         if (!kept) continue;
         if (!withinItsDay(*kept)) {
             pastItsDay = true;
-        } else if (kept->payment.checkOwed && kept->payment.account == account) {
+        } else if (kept->payment.checkOwed && paidBy(kept->payment, account)) {
             owed.push_back(kept->payment);
         }
     }
     // Those past their day go.
-    if (pastItsDay) writeKeptList(list);
+    if (pastItsDay) keepKeptList(list);
     return owed;
 }
 
 bool paymentOwesCheck(const Payment& payment, const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     const KeptPayment* kept = keptEntry(keptList(), payment);
-    return kept && kept->payment.checkOwed && kept->payment.account == account;
+    return kept && kept->payment.checkOwed && paidBy(kept->payment, account);
 }
 
 void setPaymentCheckUnderWay(const Payment& payment, bool underWay) {
@@ -421,7 +465,7 @@ void endWaits() {
         entry->awaitsResult = false;
         if (!entry->payment.checkOwed) entry.reset();
     }
-    writeKeptList(list);
+    keepKeptList(list);
 }
 
 void forgetForTesting() {

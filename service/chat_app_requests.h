@@ -51,7 +51,15 @@ struct Payment {
     double handedOverAt = 0;
     // The chat app said "paid" and the server's check has not confirmed it yet.
     bool checkOwed = false;
+    // The sign-in that paid: a digest of its login key (never the key), set when it is handed over.
+    // A payment is its sign-in's whether or not its account id was known when it was made: an
+    // account asks for it by id when both ids are known, by this otherwise (paidBy).
+    std::string signIn = {};
 };
+
+// Whether `payment` is the signed-in account's (`account`, "" while its id is not known): the same
+// account id when both are known, the same sign-in (login key) otherwise.
+bool paidBy(const Payment& payment, const std::string& account);
 
 // A payment's identity: its order number and the account that paid.
 using PaymentKey = std::pair<std::string, std::string>;
@@ -69,9 +77,21 @@ inline constexpr double kPaymentWaitSeconds = 24 * 60 * 60;
 // from the answer before), some 60 seconds in all.
 inline constexpr double kPaymentRecheckDelays[] = {5, 10, 15, 30};
 
-// A pay request went to the chat app: its one result is waited for, on disk. A payment handed over
-// before is no longer waited for; one that owes its check still owes it.
-void paymentHandedOver(const Payment& payment);
+// A pay request is about to go to the chat app: its one result is waited for, on disk. A payment
+// handed over before is no longer waited for; one that owes its check still owes it. Called before
+// the request goes: false when the payment could not be written to the file (a full disk), and then
+// nothing changed and it must not be handed over, since a kill would lose it (its result and check).
+bool paymentHandedOver(const Payment& payment);
+// The chat app did not take the pay request kept by paymentHandedOver: nothing waits for it.
+void paymentNotHandedOver(const Payment& payment);
+// The failure of a payment not handed over because its record could not be kept.
+enum class PaymentKeepErrorCode : long { NotKept = 1 };
+inline constexpr const char* kPaymentKeepErrorDomain = "PaymentKeepErrorDomain";
+constexpr const char* errorDomain(PaymentKeepErrorCode) {
+    return kPaymentKeepErrorDomain;
+}
+// Said when a payment is not handed over because its record could not be kept.
+inline constexpr const char* kPaymentNotKept = "手机存储空间不足，无法开始支付，请清理后再试";
 // The payment that a payment result other than "paid" (cancelled, failed) answers: the one waited
 // for, when it was made by `account` no longer than kPaymentWaitSeconds ago. Once: such a result
 // ends the wait (and the payment, unless it owes another account its check), and one too old or of

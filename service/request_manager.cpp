@@ -99,6 +99,8 @@ void RequestManager::saveUid() {
     if (signInChanges) {
         chatrequests::endWaits();
         VKWalletManager::shareWalletManager()->forgetAccount();
+        // The address of the last page shown was the sign-in's.
+        defaults.removeObjectForKey("urlString");
         defaults.setBool_forKey(true, kEndedSignInRowsKey);
         defaults.synchronize();
         deleteEndedSignInRows();

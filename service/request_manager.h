@@ -777,11 +777,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                      BlockHandleWithfailure failure);
     // Pays an order from the wallet balance. The money leaving (or, without a reply, maybe leaving)
     // makes the balance VKWalletManager knows unknown before the block runs; so does a withdrawal.
-    void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN, const std::string& payPwd,
-                                                                 BlockHandleIsSuccess block);
-    // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only.
+    // A request that went out and got no answer (a timeout, a connection cut) may have been paid:
+    // with `outcomeUnknown` given, it goes there instead of the block's NO, which then means only a
+    // refusal or a request that never left (offline).
+    void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+        const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
+        std::function<void()> outcomeUnknown = nullptr);
+    // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only
+    // (or `outcomeUnknown`, as for a payment above).
     void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
-        int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message);
+        int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message,
+        std::function<void()> outcomeUnknown = nullptr);
     // History pages: red packets received and sent, recharges (type "2") or withdrawals ("3"). With
     // `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(

@@ -9,6 +9,7 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/main_thread_entry.h"
@@ -45,12 +46,16 @@ void moneyLeftTheWallet() {
 }
 
 // A payment or withdrawal from the wallet that got no answer may have gone through all the same:
-// the balance known so far is forgotten as well; the block gets NO.
-OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block) {
-    return [block = std::move(block)](const platform::Error&) {
-        moneyLeftTheWallet();
-        if (block) block(false);
-    };
+// the balance known so far is forgotten as well. A request that never left failed: the block gets
+// NO. One that went out has an outcome nobody knows yet: it goes to `outcomeUnknown` when given (the
+// block's NO otherwise).
+OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block, std::function<void()> outcomeUnknown) {
+    return
+        [block = std::move(block), outcomeUnknown = std::move(outcomeUnknown)](const platform::Error& error) {
+            moneyLeftTheWallet();
+            if (outcomeUnknown && !platform::requestNeverSent(error)) return outcomeUnknown();
+            if (block) block(false);
+        };
 }
 
 // The stored order number; none when nothing (or an empty text) is stored.
@@ -196,18 +201,28 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
     const std::string account = signedInAccount();
     GET(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
-        [paySn, kind, account, stillWanted, block](const ServiceReply& reply) {
+        [paySn, kind, account, stillWanted, block, failure](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
             // A payment the user no longer makes (the screen that asked for it is gone) is not
             // handed over, however late its parameters come.
             const bool wanted = !stillWanted || stillWanted();
-            if (wanted && reply.codeIsText200() && datas && datas->is_object())
+            if (wanted && reply.codeIsText200() && datas && datas->is_object()) {
+                // A payment result may come back from now on (the application delegate asks), even
+                // to a fresh launch: the payment is kept on disk with its order and account first,
+                // and one that cannot be kept (a full disk) is not handed over: the failure says why.
+                const chatrequests::Payment payment{paySn.value_or(""), kind, account, platform::now()};
+                if (!chatrequests::paymentHandedOver(payment)) {
+                    if (failure)
+                        failure(platform::Error(chatrequests::PaymentKeepErrorCode::NotKept,
+                                                chatrequests::kPaymentNotKept));
+                    else if (block)
+                        block(false);
+                    return;
+                }
                 handedOver = platform::ChatApp::send(payRequestFrom(*datas));
-            // Only now may a payment result come back (the application delegate asks): the payment
-            // is kept on disk with its order and account until that one result arrives.
-            if (handedOver)
-                chatrequests::paymentHandedOver({paySn.value_or(""), kind, account, platform::now()});
+                if (!handedOver) chatrequests::paymentNotHandedOver(payment);
+            }
             // NO also when the chat app refused the request: no payment result will ever come.
             if (block) block(handedOver);
         },
@@ -270,11 +285,11 @@ void RequestManager::requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure
          passesTheError(failure));
 }
 
-void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(const Text& paySN,
-                                                                             const std::string& payPwd,
-                                                                             BlockHandleIsSuccess block) {
+void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+    const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
+    std::function<void()> outcomeUnknown) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block));
+        requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block, outcomeUnknown));
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
@@ -282,13 +297,14 @@ void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(con
             if (reply.codeIsText200()) moneyLeftTheWallet();
             if (block) block(reply.codeIsText200());
         },
-        moneyMayHaveLeft(block));
+        moneyMayHaveLeft(block, outcomeUnknown));
 }
 
 void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
-    int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message) {
+    int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message,
+    std::function<void()> outcomeUnknown) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
-        fen, payPwd, block, message));
+        fen, payPwd, block, message, outcomeUnknown));
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
@@ -297,7 +313,7 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
             if (block) block(reply.codeIsText200());
             if (message) message(shownReason(reply.text("message")));
         },
-        moneyMayHaveLeft(block));
+        moneyMayHaveLeft(block, outcomeUnknown));
 }
 
 // --- history ---

@@ -13,6 +13,23 @@ std::string underlyingText(const platform::Error& error) {
     return it == error.userInfo.end() ? std::string() : it->second;
 }
 
+// Whether the store could not be opened for want of room on the disk (its journal or shared-memory
+// file could not be written).
+bool isDiskFullError(const platform::Error& error) {
+    auto text = [&](const char* key) {
+        auto it = error.userInfo.find(key);
+        return it == error.userInfo.end() ? std::string() : it->second;
+    };
+    platform::Error underlying(text(platform::kUnderlyingErrorDomainKey), 0, "");
+    try {
+        const std::string code = text(platform::kUnderlyingErrorCodeKey);
+        underlying.code = code.empty() ? 0 : std::stol(code);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return platform::PersistentStoreCoordinator::isDiskFull(underlying);
+}
+
 }  // namespace
 
 StoreStack::StoreStack(std::filesystem::path storeFile, std::filesystem::path modelFile,
@@ -66,6 +83,19 @@ std::shared_ptr<platform::ManagedObjectContext> StoreStack::managedObjectContext
                 inMemory_ = opened.ok();
                 break;
             case PersistentStoreCoordinator::OpenFailure::Other:
+                if (!isDiskFullError(opened.error())) break;
+                // No room for the journal beside the file: the file is fine and stays as it is. This
+                // run works on a copy of its rows in memory, so the stored lists show and the
+                // server's pages are kept for the run (the file's rows come back at the next launch).
+                platform::consoleLog("the local store " + file + " cannot be written (" +
+                                     underlyingText(opened.error()) +
+                                     "): left as it is; this run keeps a copy of its rows in memory");
+                if (auto copy = PersistentStoreCoordinator::addSQLiteStoreCopiedIntoMemory(model, file)) {
+                    opened = platform::ManagedObjectContext::create(*std::move(copy));
+                } else {
+                    opened = platform::ManagedObjectContext::openSQLiteStore(model, ":memory:", busyTimeout_);
+                }
+                inMemory_ = opened.ok();
                 break;
         }
     }

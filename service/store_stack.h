@@ -13,6 +13,9 @@
 // - locked by another holder (a backup reading it, a second copy of the app on the same home) for
 //   longer than the busy timeout: left as it is, and this run keeps its data in a store in memory
 //   (the file's rows come back at the next launch);
+// - no room on the disk for its journal files: left as it is, and this run keeps a copy of its rows
+//   in memory (read without writing beside the file), so the stored lists show and the server's
+//   pages are kept for the run;
 // - anything else (no folder, no access): left as it is.
 // Once the store is open, another program that takes the file's write lock costs no wait: saves are
 // put off, their changes shown by the context, until the lock is free (ManagedObjectContext::save).
@@ -45,7 +48,7 @@ class StoreStack {
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext();
     // Why there is no model or context.
     const std::optional<platform::Error>& error() const { return error_; }
-    // The context keeps its data in memory only, for this run: the file was locked.
+    // The context keeps its data in memory only, for this run: the file was locked, or the disk full.
     bool isInMemory() const { return inMemory_; }
 
     // Saves the context when it has unsaved changes; a failed save leaves them pending.

@@ -215,10 +215,14 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
                                       [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
                                           if (!handedOver) notStarted(self);
                                       })),
-        releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
-                                              [notStarted](VKChoosePayWayViewController& self, const Error&) {
-                                                  notStarted(self);
-                                              })),
+        releasingAfter(paying,
+                       replyForScreen(weak, WhileScreen::onTop,
+                                      [notStarted](VKChoosePayWayViewController& self, const Error& error) {
+                                          if (error.is(chatrequests::PaymentKeepErrorCode::NotKept))
+                                              return ToastHelper::showError_toView(error.description,
+                                                                                   self.view());
+                                          notStarted(self);
+                                      })),
         chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop));
 }
 
@@ -242,15 +246,43 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                                                               std::shared_ptr<platform::BusyHold> paying) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
-        paySN, digits, releasingAfter(paying, [weak](bool isSuccess) {
-            // Money that left the wallet (or may have, without an answer) has left its balance
-            // unknown: the line shows "--" already, and the balance is read again.
-            if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
-            if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
-            // Without the screen the message shows over the whole window.
-            isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
-                      : ToastHelper::showError_toView("支付失败！", nullptr);
+        paySN, digits,
+        releasingAfter(paying,
+                       [weak](bool isSuccess) {
+                           // Money that left the wallet (or may have, without an answer) has left its
+                           // balance unknown: the line shows "--" already, and the balance is read again.
+                           if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
+                           if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
+                           // Without the screen the message shows over the whole window.
+                           isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
+                                     : ToastHelper::showError_toView("支付失败！", nullptr);
+                       }),
+        releasingAfter(paying, [weak, paySN] {
+            if (auto self = weak.lock()) return self->onWalletPayOutcomeUnknown(paySN);
+            wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, nullptr);
         }));
+}
+
+void VKChoosePayWayViewController::onWalletPayOutcomeUnknown(const std::string& paySN) {
+    wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, view());
+    outcomeUnknown_ = holdDisabled(*send_);
+    auto weak = weakAs<VKChoosePayWayViewController>();
+    // Only an answer of the order's check settles it; a check with no answer (or refused) says
+    // nothing of the payment, and 确认支付 stays disabled.
+    requestManager_->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+        paySN,
+        [weak](bool paid) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (self->outcomeUnknown_) self->outcomeUnknown_->release();
+            self->outcomeUnknown_.reset();
+            if (paid) {
+                VKWalletManager::shareWalletManager()->moneyLeft();
+                wallet::reloadBalance();
+            }
+            self->onWalletPayReplied(paid);
+        },
+        [](const Error&) {});
 }
 
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {

@@ -55,6 +55,11 @@ class VKChoosePayWayViewController : public ChirdViewController {
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits,
                                     std::shared_ptr<platform::BusyHold> paying);
     void onWalletPayReplied(bool isSuccess);
+    // The wallet payment of order `paySN` went out and no answer came: not said failed (it may have
+    // been paid) but not known, the balance read again, and 确认支付 disabled until the order's check
+    // says whether it was paid (paid: said paid; not paid: it may be paid again); a check with no
+    // answer leaves it disabled.
+    void onWalletPayOutcomeUnknown(const std::string& paySN);
     // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
     // balance VKWalletManager knows now ("--" after a payment until it is read again).
     void onBalanceRefreshed();
@@ -79,6 +84,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken balanceObserver_;
+    // Keeps 确认支付 disabled while a wallet payment's outcome is not known.
+    std::shared_ptr<platform::BusyHold> outcomeUnknown_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;
 };

@@ -199,10 +199,14 @@ void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<
                                                   [](VKReChargeOrCashViewController& self, bool handedOver) {
                                                       if (!handedOver) self.rechargeFailed();
                                                   })),
-            releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
-                                                  [](VKReChargeOrCashViewController& self, const Error&) {
-                                                      self.rechargeFailed();
-                                                  })),
+            releasingAfter(paying,
+                           replyForScreen(weak, WhileScreen::onTop,
+                                          [](VKReChargeOrCashViewController& self, const Error& error) {
+                                              if (error.is(chatrequests::PaymentKeepErrorCode::NotKept))
+                                                  return ToastHelper::showError_toView(error.description,
+                                                                                       self.view());
+                                              self.rechargeFailed();
+                                          })),
             chatrequests::PaymentKind::recharge, screenStillActs(weak, WhileScreen::onTop));
 }
 
@@ -295,5 +299,12 @@ void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, cons
                     ToastHelper::showError_toView(hasMessage ? message : "提现失败！",
                                                   wallet::toastView(weak));
                 }
+            },
+            [weak, waiting] {
+                // It went out and no answer came: the money may have left. Not said failed; the
+                // balance is read again, and until it comes no withdrawal is checked against a
+                // balance (the amount check refuses with no balance known).
+                waiting->release();
+                wallet::sayPaymentOutcomeUnknown(wallet::kWithdrawOutcomeUnknown, wallet::toastView(weak));
             });
 }

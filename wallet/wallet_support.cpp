@@ -78,6 +78,12 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
     });
 }
 
+void sayPaymentOutcomeUnknown(const std::string& text, const std::shared_ptr<platform::View>& view) {
+    ToastHelper::showError_toView(text, view);
+    if (!VKWalletManager::shareWalletManager()->walletMoney()) reloadBalance();
+    NotificationCenter::defaultCenter().post(notification::kMyWalletRefreshData);
+}
+
 void reloadBalance() {
     auto wallet = VKWalletManager::shareWalletManager();
     if (wallet->balanceReadOut()) return;

@@ -52,6 +52,14 @@ std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 // screen asked.
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);
 
+// A payment or withdrawal from the wallet went out and no answer came: it may have gone through, so
+// it is never said failed. `text` is said on `view` (the window when null), the balance (already
+// forgotten by the service) is read again and "MyWalletRefreshData" goes to every screen that shows
+// the wallet, so what the server did shows in the balance and the history.
+void sayPaymentOutcomeUnknown(const std::string& text, const std::shared_ptr<platform::View>& view);
+constexpr const char* kWalletPayOutcomeUnknown = "支付结果暂未确认，请稍后在钱包明细中查看";
+constexpr const char* kWithdrawOutcomeUnknown = "提现结果暂未确认，请稍后在钱包明细中查看";
+
 // Reads the balance again, after a payment the server confirmed ("MyWalletRefreshData") or money
 // that left the wallet: loadWalletInfo with the flags left as they are. The request holds no screen.
 // One read at a time for the balance known now: a call while a read sent since the balance last

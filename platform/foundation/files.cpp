@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
 
 namespace platform {
@@ -45,6 +46,10 @@ namespace {
 constexpr const char* kTemporarySuffix = ".tmp-";
 
 bool writeAll(int fd, std::string_view data) {
+    if (diskIsFull() && !data.empty()) {
+        errno = ENOSPC;
+        return false;
+    }
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {

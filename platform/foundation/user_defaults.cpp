@@ -221,6 +221,14 @@ bool UserDefaults::flush(bool atExit) {
 }
 
 bool UserDefaults::write(bool secret) const {
+    // With no secret left (a sign-out) the private file goes: a removal needs no room on the disk,
+    // so a sign-out holds however full the disk is, where writing "{}" through a temporary copy
+    // would fail and leave the key for the next launch.
+    if (secret && secrets_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(secretFile_, ec);
+        return !ec;
+    }
     if (secret)
         return writeFileAtomically(secretFile_, writeJson(toObject(secrets_)), 0600, /*durable=*/false);
     return writeFileAtomically(mainFile_, writeJson(toObject(values_)), 0600, /*durable=*/false);
@@ -232,7 +240,7 @@ bool UserDefaults::synchronize() {
     // A file whose content is already written is not written again (several settings saved one
     // after the other at launch cost one write each of what changed); one that went is.
     std::error_code ec;
-    if (!std::filesystem::exists(secretFile_, ec)) secretPending_ = true;
+    if (!secrets_.empty() && !std::filesystem::exists(secretFile_, ec)) secretPending_ = true;
     if (!std::filesystem::exists(mainFile_, ec)) mainPending_ = true;
     const bool ok = flush();
     if (!unsynced_) return ok;

@@ -68,11 +68,20 @@ std::string lowerHost(std::string_view address) {
     return hostPort ? lowerCase(hostPort->host) : std::string();
 }
 
-// The failure of a request that cannot reach its server, as curl reports one.
-Error unreachableError() {
+// The failure of a request that cannot reach its server, as curl reports one. `neverSent` when not a
+// byte of it went out (offline, a host outside the settings); a redirect refused went out first.
+Error unreachableError(bool neverSent) {
     Error error(kHttpErrorDomain, -1, curl_easy_strerror(CURLE_COULDNT_CONNECT));
     error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+    if (neverSent) error.userInfo[kRequestNeverSentKey] = "1";
     return error;
+}
+
+// curl's failures that come before the request is sent: no server heard it.
+bool failsBeforeSending(CURLcode result) {
+    return result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_RESOLVE_PROXY ||
+           result == CURLE_COULDNT_CONNECT || result == CURLE_UNSUPPORTED_PROTOCOL ||
+           result == CURLE_URL_MALFORMAT;
 }
 
 bool isRedirect(long status) {
@@ -321,7 +330,7 @@ class HttpClient::Impl {
     // A request that never goes out: it fails on the main loop, later, like one that found no server.
     void refuse(std::shared_ptr<Transfer> transfer, const std::string& reason) {
         reportRefusal(methodName(transfer->kind), transfer->url, reason);
-        deliverFailure(std::move(transfer), unreachableError());
+        deliverFailure(std::move(transfer), unreachableError(/*neverSent=*/true));
     }
 
     // Takes the handlers out of a transfer exactly once (delivery or cancel); false when gone already.
@@ -556,6 +565,8 @@ class HttpClient::Impl {
         if (result != CURLE_OK) {
             Error error(kHttpErrorDomain, -1, curl_easy_strerror(result));
             error.userInfo["NSLocalizedDescriptionKey"] = error.description;
+            if (transfer->redirects == 0 && failsBeforeSending(result))
+                error.userInfo[kRequestNeverSentKey] = "1";
             logLine(method, transfer->url, error.description);
             deliverFailure(std::move(transfer), std::move(error));
         } else if (status < 200 || status > 299) {
@@ -587,12 +598,12 @@ class HttpClient::Impl {
         if (transfer->cancelRequested) return true;
         if (!isAllowedHost(location)) {
             reportRefusal(methodName(t.kind), location, "host not in the settings");
-            deliverFailure(transfer, unreachableError());
+            deliverFailure(transfer, unreachableError(/*neverSent=*/false));
             return true;
         }
         if (!url::sameOrigin(location, t.url)) {
             reportRefusal(methodName(t.kind), location, "redirect to another origin");
-            deliverFailure(transfer, unreachableError());
+            deliverFailure(transfer, unreachableError(/*neverSent=*/false));
             return true;
         }
         ++t.redirects;

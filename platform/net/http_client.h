@@ -50,6 +50,14 @@ using HttpProgress = std::function<void(int64_t received, int64_t expected)>;
 
 // Error domain of failures: code is the HTTP status (status errors) or -1 (transport errors).
 inline constexpr const char* kHttpErrorDomain = "HTTPClientErrorDomain";
+// Set ("1") in the userInfo of a failure that came before any of the request went out (offline, no
+// connection, a host outside the settings): the server cannot have acted on it. Any other failure (a
+// timeout, a connection cut while the reply was awaited, a refused redirect) may follow a request the
+// server took.
+inline constexpr const char* kRequestNeverSentKey = "requestNeverSent";
+inline bool requestNeverSent(const Error& error) {
+    return error.domain == kHttpErrorDomain && error.userInfo.count(kRequestNeverSentKey) > 0;
+}
 
 class HttpRequestHandle {
   public:

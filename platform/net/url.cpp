@@ -144,6 +144,31 @@ bool isPlainWord(std::string_view item) {
 
 }  // namespace
 
+std::string withoutParameter(std::string_view url, std::string_view name) {
+    const size_t fragmentAt = url.find('#');
+    const size_t question = url.substr(0, fragmentAt).find('?');
+    if (question == std::string_view::npos) return std::string(url);
+    const std::string_view query =
+        url.substr(question + 1,
+                   fragmentAt == std::string_view::npos ? std::string_view::npos : fragmentAt - question - 1);
+    std::string kept;
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string_view::npos) end = query.size();
+        const std::string_view pair = query.substr(start, end - start);
+        start = end + 1;
+        if (pair.empty()) continue;
+        const std::string pairName = decodeComponent(pair.substr(0, pair.find('=')), true);
+        if (toLowerAscii(pairName) == toLowerAscii(name)) continue;
+        kept += (kept.empty() ? "" : "&") + std::string(pair);
+    }
+    std::string out(url.substr(0, question));
+    if (!kept.empty()) out += "?" + kept;
+    if (fragmentAt != std::string_view::npos) out += url.substr(fragmentAt);
+    return out;
+}
+
 std::string redactForLog(std::string_view url) {
     std::string_view rest = url;
     if (size_t scheme = schemePrefixLength(rest)) {

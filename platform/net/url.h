@@ -27,6 +27,10 @@ std::string appendQuery(const std::string& url, const Parameters& parameters);
 // brackets, a "%" that starts no escape) and leaves everything else, existing escapes included.
 std::string escapeUnsafe(std::string_view url);
 
+// The URL with every query parameter named `name` left out (its name compared as decoded, any
+// case), the rest as written: e.g. a login key ("key") taken out of an address before it is kept.
+std::string withoutParameter(std::string_view url, std::string_view name);
+
 // A URL for a diagnostic line: no scheme or host, and every query value except `action` replaced
 // by "*" (so a login key or a phone number never reaches a log).
 std::string redactForLog(std::string_view url);

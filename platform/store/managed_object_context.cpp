@@ -15,6 +15,14 @@ namespace platform {
 
 namespace {
 
+// A save that the file cannot take now but may take later is put off, its changes kept pending and
+// shown: another holder has the write lock, or the disk has no room left (a removal elsewhere, or the
+// user clearing space, makes room).
+bool waitsToBeWritten(const Error& error) {
+    return PersistentStoreCoordinator::isLockHeldElsewhere(error) ||
+           PersistentStoreCoordinator::isDiskFull(error);
+}
+
 // A fetch request with its names resolved to attribute positions.
 struct ResolvedRequest {
     std::shared_ptr<const EntityDescription> entity;
@@ -381,7 +389,7 @@ Result<void> ManagedObjectContext::save() {
     using std::chrono::milliseconds;
     const milliseconds lockWait = putOffRetry_ ? milliseconds(0) : PersistentStoreCoordinator::kWriteLockWait;
     if (auto begun = store_->beginTransaction(lockWait); !begun) {
-        if (PersistentStoreCoordinator::isLockHeldElsewhere(begun.error())) return putOffSave();
+        if (waitsToBeWritten(begun.error())) return putOffSave();
         stopPutOffRetry();
         return begun;
     }
@@ -414,7 +422,7 @@ Result<void> ManagedObjectContext::save() {
     }();
     if (!written) {
         store_->rollbackTransaction();
-        if (PersistentStoreCoordinator::isLockHeldElsewhere(written.error())) return putOffSave();
+        if (waitsToBeWritten(written.error())) return putOffSave();
         stopPutOffRetry();
         return written;
     }

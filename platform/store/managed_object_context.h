@@ -85,7 +85,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
     // (PersistentStoreCoordinator::kWriteLockWait) and is then put off: it succeeds with nothing
     // written yet, every change stays pending (fetches show them), and the context writes them as
     // soon as the lock is free, at its next save or at a try every kPutOffSaveRetryInterval seconds
-    // of the main loop. Until then no save waits for the lock at all.
+    // of the main loop. Until then no save waits for the lock at all. A save the disk has no room
+    // for (SQLITE_FULL) is put off the same way, until a try finds room.
     Result<void> save();
     // Whether saved changes wait for the file's write lock (see save()).
     bool hasPutOffSave() const { return putOffRetry_ != nullptr; }

@@ -89,6 +89,23 @@ Result<std::shared_ptr<PersistentStoreCoordinator>> PersistentStoreCoordinator::
     return store;
 }
 
+Result<std::shared_ptr<PersistentStoreCoordinator>>
+PersistentStoreCoordinator::addSQLiteStoreCopiedIntoMemory(std::shared_ptr<const ManagedObjectModel> model,
+                                                           const std::string& path) {
+    if (!model) return storeOpenError(Error(StoreErrorCode::InvalidModel, "no object model"));
+    std::shared_ptr<PersistentStoreCoordinator> store(new PersistentStoreCoordinator());
+    store->model_ = std::move(model);
+    store->path_ = ":memory:";
+    store->busyTimeout_ = std::chrono::milliseconds(0);
+    store->statements_.resize(store->model_->entities().size());
+    auto db = SqliteDatabase::openCopyInMemory(path);
+    if (!db) return storeOpenError(db.error());
+    store->db_ = std::move(*db);
+    if (auto prepared = store->prepareFile(); !prepared) return storeOpenError(prepared.error());
+    if (auto matched = store->matchSchema(); !matched) return storeOpenError(matched.error());
+    return store;
+}
+
 PersistentStoreCoordinator::~PersistentStoreCoordinator() = default;
 
 PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureOf(const Error& error) {
@@ -125,6 +142,11 @@ PersistentStoreCoordinator::OpenFailure PersistentStoreCoordinator::openFailureO
 
 bool PersistentStoreCoordinator::isLockHeldElsewhere(const Error& error) {
     return error.domain == kSQLiteErrorDomain && (error.code & 0xff) == SQLITE_BUSY;
+}
+
+bool PersistentStoreCoordinator::isDiskFull(const Error& error) {
+    return error.domain == kSQLiteErrorDomain &&
+           ((error.code & 0xff) == SQLITE_FULL || error.code == SQLITE_IOERR_SHMSIZE);
 }
 
 Result<void> PersistentStoreCoordinator::prepareFile() {

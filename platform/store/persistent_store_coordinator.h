@@ -41,6 +41,12 @@ class PersistentStoreCoordinator {
         std::shared_ptr<const ManagedObjectModel> model, const std::string& path,
         std::chrono::milliseconds busyTimeout = kDefaultBusyTimeout);
 
+    // A store in memory that starts with the rows of the file at `path`, read without writing beside
+    // it: for a run whose file cannot be opened for writing (a full disk). Its changes live as long
+    // as the coordinator; the file stays as it is.
+    static Result<std::shared_ptr<PersistentStoreCoordinator>> addSQLiteStoreCopiedIntoMemory(
+        std::shared_ptr<const ManagedObjectModel> model, const std::string& path);
+
     // What an error of addSQLiteStore says about the file.
     enum class OpenFailure {
         Damaged,  // not a database, corrupt, failing its integrity check, or tables that cannot hold
@@ -52,6 +58,9 @@ class PersistentStoreCoordinator {
     // Whether an error of SQLite says that another connection or process held the lock it needed
     // ("database is locked"): the file itself is fine and a later try may succeed.
     static bool isLockHeldElsewhere(const Error& error);
+    // Whether an error of SQLite says that the disk had no room for what it had to write: the file
+    // itself is fine and a later try may succeed once there is room.
+    static bool isDiskFull(const Error& error);
     ~PersistentStoreCoordinator();
 
     const std::shared_ptr<const ManagedObjectModel>& managedObjectModel() const { return model_; }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "platform/store/full_disk_vfs.h"
 #include "platform/store/store_error.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) ::close(fd);
     }
+    installFullDiskFileLayer();
     sqlite3* db = nullptr;
     // One thread uses the connection (the store's context checks it): SQLite's own mutexes would only
     // cost time on every call.
@@ -88,6 +90,50 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
     auto opened = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
     opened->setBusyTimeout(busyTimeout);
     return opened;
+}
+
+Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::openCopyInMemory(const std::string& path) {
+    installFullDiskFileLayer();
+    // "immutable": read as a file nobody changes, so SQLite takes no lock and makes no file beside it.
+    // The store is opened only after a normal end wrote its log back (a log left beside it is not
+    // read: its last changes are missing from the copy, and stay in the file for the next launch).
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+            static const char* const hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &source,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = sqliteError(rc, source ? sqlite3_errmsg(source) : sqlite3_errstr(rc));
+        sqlite3_close_v2(source);
+        return e;
+    }
+    auto copy = open(":memory:", std::chrono::milliseconds(0));
+    if (!copy) {
+        sqlite3_close_v2(source);
+        return copy.error();
+    }
+    sqlite3_backup* backup = sqlite3_backup_init((*copy)->db_, "main", source, "main");
+    if (!backup) {
+        Error e = sqliteError(sqlite3_errcode((*copy)->db_), sqlite3_errmsg((*copy)->db_));
+        sqlite3_close_v2(source);
+        return e;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    Result<std::unique_ptr<SqliteDatabase>> result = std::move(copy);
+    if (rc != SQLITE_DONE) result = sqliteError(rc, sqlite3_errmsg(source));
+    sqlite3_close_v2(source);
+    return result;
 }
 
 void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds timeout) {

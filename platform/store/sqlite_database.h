@@ -56,6 +56,10 @@ class SqliteDatabase {
     // before it fails with SQLITE_BUSY ("database is locked").
     static Result<std::unique_ptr<SqliteDatabase>> open(const std::string& path,
                                                         std::chrono::milliseconds busyTimeout);
+    // A database in memory that starts as a copy of the file at `path`, read as it stands without
+    // writing anything beside it (no journal, no shared-memory file): for a file that cannot be
+    // opened for writing (a full disk). An error when the file cannot be read as a database.
+    static Result<std::unique_ptr<SqliteDatabase>> openCopyInMemory(const std::string& path);
     ~SqliteDatabase();
 
     // How long a statement waits from now on for a lock another connection or process holds.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/run_loop.h"
 #include "tests/foundation/home_fixture.h"
 
@@ -249,4 +250,32 @@ TEST_F(UserDefaultsTest, SynchronizeWritesOnlyTheChangedFileAndBringsBackAMissin
     defaults.reload();
     EXPECT_EQ(defaults.stringForKey("uid"), "key-51c0");
     EXPECT_EQ(defaults.integerForKey("unReadMessageCount"), 4);
+}
+
+// A full disk takes no new file, so a write through a temporary copy fails there; removing the key
+// must not need one. The other changes stay pending and reach the file once there is room.
+TEST_F(UserDefaultsTest, TheKeyRemovedOnAFullDiskStaysRemovedAfterARestart) {
+    auto& defaults = UserDefaults::standard();
+    defaults.setObject_forKey("key-90ab", "uid");
+    defaults.setObject_forKey("1024", "UID");
+    ASSERT_TRUE(defaults.synchronize());
+
+    {
+        FullDiskScope full;
+        defaults.removeObjectForKey("uid");
+        defaults.setObject_forKey("2048", "UID");
+        EXPECT_FALSE(defaults.synchronize()) << "the main file could not be written";
+    }
+
+    // What a kill now leaves: the key is gone, the change of the main file was not written.
+    auto secrets = readFile(UserDefaults::secretFilePath());
+    auto main = readFile(UserDefaults::mainFilePath()).value_or("");
+    EXPECT_FALSE(secrets.has_value());
+    EXPECT_EQ(main.find("2048"), std::string::npos);
+
+    // With room again the pending change is written.
+    ASSERT_TRUE(defaults.synchronize());
+    defaults.reload();
+    EXPECT_FALSE(defaults.stringForKey("uid").has_value());
+    EXPECT_EQ(defaults.stringForKey("UID"), "2048");
 }

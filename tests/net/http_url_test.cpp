@@ -138,3 +138,19 @@ TEST(HttpUrl, WebAddressesNeedAnHttpSchemeAndAHost) {
 }
 
 }  // namespace
+
+TEST(HttpUrl, ALeftOutParameterTakesEveryPairOfItsNameAndLeavesTheRestAsWritten) {
+    const struct {
+        const char* url;
+        const char* expected;
+    } cases[] = {
+        {"http://h/p.html?key=abc", "http://h/p.html"},
+        {"http://h/p.html?id=1&key=abc&x=%20y", "http://h/p.html?id=1&x=%20y"},
+        {"http://h/p.html?KEY=a&k%65y=b&keys=c&key", "http://h/p.html?keys=c"},
+        {"http://h/p.html?id=1&key=abc#frag?key=x", "http://h/p.html?id=1#frag?key=x"},
+        {"http://h/p.html#key=abc", "http://h/p.html#key=abc"},
+        {"http://h/p.html#a?key=abc", "http://h/p.html#a?key=abc"},
+        {"http://h/p.html", "http://h/p.html"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::url::withoutParameter(c.url, "key"), c.expected) << c.url;
+}

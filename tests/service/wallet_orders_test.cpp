@@ -7,8 +7,11 @@
 #include <variant>
 
 #include "platform/foundation/date_format.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/http_client.h"
+#include "platform/wechat/chat_app.h"
 #include "service/money_amount.h"
 #include "service/request_failure.h"
 #include "service/vk_wallet_manager.h"
@@ -1042,4 +1045,96 @@ TEST_F(WalletOrdersTest, ARefusedBindingGivesTheServersMessageToItsRefusedBlock)
             EXPECT_EQ(refusals[0].message, c.message) << c.reply.body;
         }
     }
+}
+
+namespace {
+
+// How a wallet payment or withdrawal that got no reply ends, with `outcomeUnknown` given.
+struct NoReplyEnd {
+    std::vector<bool> flags;
+    int unknown = 0;
+};
+
+}  // namespace
+
+TEST_F(WalletOrdersTest, AWalletPaymentThatWentOutWithoutAnAnswerHasAnOutcomeNotKnownOneNeverSentFailed) {
+    const struct {
+        const char* what;
+        bool offline;
+        bool unknown;
+    } cases[] = {
+        {"no connection: never left", true, false},
+        {"HTTP 500 after it went out", false, true},
+    };
+    for (const char* action : {"qbpay", "usertx"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(action) + ": " + c.what);
+            server().setReply(kWalletOrder, action, status(500));
+            platform::HttpClient::shared().setOffline(c.offline);
+            auto end = std::make_shared<NoReplyEnd>();
+            bool done = false;
+            auto flag = [end, &done](bool ok) {
+                end->flags.push_back(ok);
+                done = true;
+            };
+            auto unknown = [end, &done] {
+                ++end->unknown;
+                done = true;
+            };
+            if (std::string(action) == "qbpay")
+                manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(std::string("SN1"),
+                                                                                  "135790", flag, unknown);
+            else
+                manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+                    100, "135790", flag, nullptr, unknown);
+            loop().runUntil([&done] { return done; });
+            platform::HttpClient::shared().setOffline(false);
+            EXPECT_EQ(end->unknown, c.unknown ? 1 : 0);
+            EXPECT_EQ(end->flags, c.unknown ? std::vector<bool>{} : std::vector<bool>{false});
+            EXPECT_FALSE(VKWalletManager::shareWalletManager()->walletMoney()) << "the balance is read again";
+        }
+    }
+}
+
+// A full disk cannot keep the payment's record: it is not handed to the chat app (a kill would lose
+// its answer and its check), and the failure says why.
+TEST_F(WalletOrdersTest, APaymentWhoseRecordCannotBeKeptIsNotHandedOver) {
+    server().setReply(kWalletOrder, "pay",
+                      R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
+                      R"("Timestamp":"1","Package":"Sign=WXPay","Sign":"S"}})");
+    const size_t sentBefore = platform::ChatApp::sentRequests().size();
+    WalletCalls calls;
+    {
+        platform::FullDiskScope full;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ9", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+    }
+    ASSERT_EQ(calls.errors.size(), 1u);
+    EXPECT_TRUE(calls.errors[0].is(chatrequests::PaymentKeepErrorCode::NotKept));
+    EXPECT_TRUE(calls.flags.empty());
+    EXPECT_EQ(platform::ChatApp::sentRequests().size(), sentBefore) << "nothing handed over";
+    // Nothing waits: a "paid" from anyone answers nothing, now or after a kill.
+    killed();
+    EXPECT_FALSE(chatrequests::takePaidResult("10001"));
+}
+
+// A recharge made while the profile's read was refused (the account id not known) is kept under the
+// sign-in that made it: after a kill, when the profile names the account, its "paid" is taken and its
+// check owed to that account.
+TEST_F(WalletOrdersTest, APaymentMadeBeforeTheAccountIdWasKnownStaysTheSignInsOnceItIs) {
+    const std::string account = "10001";
+    platform::UserDefaults::standard().setObject_forKey(std::string(kKey), "uid");
+    // Handed over under the same sign-in, its id not known yet.
+    chatrequests::Payment payment{"CZ7", chatrequests::PaymentKind::recharge, "", platform::now()};
+    ASSERT_TRUE(chatrequests::paymentHandedOver(payment));
+    killed();
+    auto paid = chatrequests::takePaidResult(account);
+    ASSERT_TRUE(paid) << "its own sign-in's payment";
+    EXPECT_EQ(paid->paySN, "CZ7");
+    EXPECT_EQ(owingCheck(account), std::vector<std::string>{"CZ7"});
+    // Another sign-in (another key) does not get it.
+    platform::UserDefaults::standard().setObject_forKey("another-key", "uid");
+    EXPECT_TRUE(owingCheck("").empty());
+    EXPECT_TRUE(owingCheck("20002").empty());
 }

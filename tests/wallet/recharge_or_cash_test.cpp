@@ -16,6 +16,7 @@
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -257,7 +258,8 @@ TEST_F(RechargeOrCashTest, ARefusalOrNoReplyHidesTheIndicatorAndShowsAnError) {
     } cases[] = {
         {{200, R"({"code":"-3","message":"交易密码错误"})"}, "交易密码错误"},
         {{200, R"({"code":"-3"})"}, "提现失败！"},
-        {{503, ""}, "提现失败，请检查网络！"},
+        // It went out and no answer came: the money may have left, so it is not said failed.
+        {{503, ""}, wallet::kWithdrawOutcomeUnknown},
     };
     for (const auto& c : cases) {
         server().setReply(kOrder, "usertx", c.reply);

@@ -19,6 +19,7 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 #include "wallet/vk_send_red_packet_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
+#include "wallet/wallet_support.h"
 
 using namespace platform;
 using platform::testing::Query;
@@ -316,7 +317,8 @@ TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
     } cases[] = {
         {{200, R"({"code":200,"message":"支付成功","datas":""})"}, "支付成功！", "success.png"},
         {{200, R"({"code":"-2","message":"交易密码错误"})"}, "支付失败！", "error.png"},
-        {{500, ""}, "支付失败！", "error.png"},
+        // It went out and no answer came: it may have been paid, so it is not said failed.
+        {{500, ""}, wallet::kWalletPayOutcomeUnknown, "error.png"},
     };
     for (const auto& c : cases) {
         server().setReply(kOrder, "qbpay", c.reply);
@@ -395,7 +397,7 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
         const char* said;
     } cases[] = {
         {"paid", {200, R"({"code":200,"message":"支付成功","datas":""})"}, "支付成功！"},
-        {"no answer", {500, ""}, "支付失败！"},
+        {"no answer", {500, ""}, wallet::kWalletPayOutcomeUnknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,7 +408,7 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
         enterOnSheet("246801");
         settle();
         EXPECT_TRUE(shows(c.said));
-        EXPECT_EQ(sent(kWallet, "info").size(), 1u) << "the balance is asked for again";
+        EXPECT_GE(sent(kWallet, "info").size(), 1u) << "the balance is asked for again";
         EXPECT_EQ(screen->walletLabel()->text(), "岚禾钱包余额 --");
         EXPECT_FALSE(wallet().walletMoney());
         ui().advance(2);

@@ -11,6 +11,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/settings.h"
@@ -74,8 +75,8 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
     static const char* const setup[] = {
-        "screen", "clock",   "defaults", "defaults-remove", "photo",         "document",    "reply",
-        "hold",   "offline", "online",   "hold-store",      "release-store", "settle-limit"};
+        "screen",  "clock",  "defaults",   "defaults-remove", "photo",        "document",  "reply",    "hold",
+        "offline", "online", "hold-store", "release-store",   "settle-limit", "disk-full", "disk-room"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -294,6 +295,16 @@ bool Runner::execute(const std::string& text, int lineNumber) {
          [&] {
              app_->memoryWarning();
              say("memory warning delivered");
+         }},
+        {"disk-full",
+         [&] {
+             platform::setDiskFull(true);
+             say("the disk is full: every file and store write fails");
+         }},
+        {"disk-room",
+         [&] {
+             platform::setDiskFull(false);
+             say("the disk has room again");
          }},
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
