@@ -21,14 +21,8 @@ namespace {
 
 // Every round starts and ends on the ask-expert tab's question list.
 const char* const kRound[] = {
-    "tap ~大棚黄瓜叶片正面出现黄色多角形病斑",
-    "expect 问题详情",
-    "tap 返回",
-    "tap ~技术文章",
-    "tap ~番茄晚疫病：连阴天后三天内必须用药",
-    "expect 文章",
-    "tap 返回",
-    "tap ~问答",
+    "tap ~大棚黄瓜叶片正面出现黄色多角形病斑", "expect 问题详情", "tap 返回", "tap ~技术文章",
+    "tap ~番茄晚疫病：连阴天后三天内必须用药", "expect 文章",     "tap 返回", "tap ~问答",
 };
 
 // What the runner prints goes nowhere: the bench measures the commands, not a growing transcript.
@@ -55,8 +49,8 @@ struct Session {
         options.outDir = home / "out";
         runner = std::make_unique<yzt::Runner>(options, out);
         started = runner->start();
-        for (const char* command : {"screen 375x667", "defaults uid sample-login-key-10001", "defaults UID 10001",
-                                    "tap 问专家"})
+        for (const char* command :
+             {"screen 375x667", "defaults uid sample-login-key-10001", "defaults UID 10001", "tap 问专家"})
             runner->execute(command, ++line);
     }
     void round() {
@@ -85,12 +79,18 @@ void BM_LongSessionRound(benchmark::State& state) {
         while (s.rounds < round - 1) s.round();
         const auto begin = std::chrono::steady_clock::now();
         s.round();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     state.counters["rss_mib"] = residentMiB();
     state.counters["failed_commands"] = s.runner->failures();
 }
-BENCHMARK(BM_LongSessionRound)->Arg(1)->Arg(250)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongSessionRound)
+    ->Arg(1)
+    ->Arg(250)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// Replies held by the sample server: what 300 (and 1,000) held replies cost the process while they wait, beside
-// an idle server, over the same real time (cpu_ms_per_s), and how long holding them took to set up
+// Replies held by the sample server: what 300 (and 1,000) held replies cost the process while they wait,
+// beside an idle server, over the same real time (cpu_ms_per_s), and how long holding them took to set up
 // (setup_ms: each request sent on its own connection until the server has held it).
 
 #include <arpa/inet.h>
@@ -71,7 +71,13 @@ void BM_HeldRepliesWhileTheyWait(benchmark::State& state) {
     for (int fd : clients) ::close(fd);
     server.stop();
 }
-BENCHMARK(BM_HeldRepliesWhileTheyWait)->Arg(0)->Arg(300)->Arg(1000)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeldRepliesWhileTheyWait)
+    ->Arg(0)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -77,7 +77,8 @@ std::vector<std::string> shownLines(const Label& label) {
     const TextLayout layout = label.textLayout();
     std::vector<std::string> lines;
     const std::string& text = label.text();
-    for (const TextLine& line : layout.lines) lines.push_back(utf16Substring(text, line.range.location, line.range.length));
+    for (const TextLine& line : layout.lines)
+        lines.push_back(utf16Substring(text, line.range.location, line.range.length));
     lines.push_back(layout.truncated ? "(cut)" : "(whole)");
     return lines;
 }
@@ -98,12 +99,13 @@ TEST_P(LabelBoundTest, ALineLimitedLabelLaysOutOnlyWhatItsLinesShowOfALongText) 
         EXPECT_EQ(lines.back(), "(cut)");
         // The same lines as a label of the same text cut by hand to what it shows, and as the text
         // laid out whole in the same options.
-        const TextLayout full =
-            TextMeasurer::shared().layout(label->attributedText() ? *label->attributedText() : AttributedString(whole),
-                                          label->layoutOptions(c.width));
+        const TextLayout full = TextMeasurer::shared().layout(
+            label->attributedText() ? *label->attributedText() : AttributedString(whole),
+            label->layoutOptions(c.width));
         ASSERT_EQ(full.lines.size() + 1, lines.size());
         for (size_t i = 0; i < full.lines.size(); ++i)
-            EXPECT_EQ(utf16Substring(whole, full.lines[i].range.location, full.lines[i].range.length), lines[i])
+            EXPECT_EQ(utf16Substring(whole, full.lines[i].range.location, full.lines[i].range.length),
+                      lines[i])
                 << "line " << i;
     }
 }
