@@ -86,15 +86,22 @@ bool withinItsDay(const KeptPayment& kept) {
 
 // The elapsed time at which a payment read from the defaults was handed over: this run's own stamp
 // when it was handed over (or first read) in this run; else its age by the wall clock. A stamp ahead
-// of the wall clock tells no age (the clock was set back since, by any amount): such a payment is past
-// its day, so that a wrong clock never keeps one alive. None for a payment past its day.
-std::optional<double> handedOverUptimeOf(const Payment& payment,
-                                         const std::map<PaymentKey, KeptPayment>& known) {
+// of the wall clock tells no age (the clock was set back since, by a few seconds or by a year): such a
+// payment counts as handed over now, and is stamped so (`restamped`), so that its day runs from this
+// launch: a clock set back while the user pays never drops the payment, and a stamp far ahead never
+// keeps one alive longer than a day. None for a payment past its day.
+std::optional<double> handedOverUptimeOf(Payment& payment, const std::map<PaymentKey, KeptPayment>& known,
+                                         bool& restamped) {
     if (const auto same = known.find(keyOf(payment));
         same != known.end() && same->second.payment.handedOverAt == payment.handedOverAt)
         return same->second.handedOverUptime;
-    const double age = platform::now() - payment.handedOverAt;
-    if (age < 0 || age > kPaymentWaitSeconds) return std::nullopt;
+    const double now = platform::now();
+    if (payment.handedOverAt > now) {
+        payment.handedOverAt = now;
+        restamped = true;
+    }
+    const double age = now - payment.handedOverAt;
+    if (age > kPaymentWaitSeconds) return std::nullopt;
     return platform::RunLoop::main().uptime() - age;
 }
 
@@ -137,6 +144,8 @@ void rebuildIndex(KeptList& list) {
         if (list.entries[at]) list.index.emplace(keyOf(list.entries[at]->payment), at);
 }
 
+void writeKeptList(KeptList& list);
+
 // Reads the payments kept on disk, one entry per order; an entry that cannot be read, and one past
 // its day, is left out.
 void readKeptList(KeptList& list) {
@@ -147,10 +156,11 @@ void readKeptList(KeptList& list) {
         if (entry) known.emplace(keyOf(entry->payment), *entry);
     list.entries.clear();
     list.index.clear();
+    bool restamped = false;
     auto add = [&](std::optional<KeptPayment> payment) {
         ++list.work;
         if (!payment) return;
-        const auto handedOver = handedOverUptimeOf(payment->payment, known);
+        const auto handedOver = handedOverUptimeOf(payment->payment, known, restamped);
         if (!handedOver) return;
         payment->handedOverUptime = *handedOver;
         const auto [at, isNew] = list.index.try_emplace(keyOf(payment->payment), list.entries.size());
@@ -173,6 +183,8 @@ void readKeptList(KeptList& list) {
     rebuildIndex(list);
     list.known = true;
     list.changeCount = defaults.changeCount(kPaymentKey);
+    // A new stamp is kept at once, so that a later launch counts the day from this one too.
+    if (restamped) writeKeptList(list);
 }
 
 // The kept payments, read again only when something else changed them on disk.

@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,13 @@ namespace {
 
 constexpr double kDefaultTimeoutSeconds = 60;
 constexpr size_t kMaxIdleHandles = 16;
+// The most a connection's send buffer holds. The system would otherwise grow it to megabytes (on
+// loopback, or on a link with a large window), take a whole picture into it at once, and curl would
+// report nothing sent while the link drains it, so that an upload that keeps moving at 20 kB/s would
+// look stalled for over a minute and time out. Kept this small, curl's sent count follows what the
+// link takes, to within the few seconds the buffer lasts on the slowest link; it still lets an
+// upload go at about 400 kB/s over a 300 ms round trip.
+constexpr int kSendBufferBytes = 128 * 1024;
 
 // Diagnostic lines go to stderr only when YZT_HTTP_LOG is set, and carry the redacted URL only.
 void logLine(const std::string& method, const std::string& url, const std::string& outcome) {
@@ -201,6 +209,13 @@ struct Transfer {
             }
             if (handler) handler(received, expected);
         });
+    }
+
+    // I/O thread: each new connection gets the small send buffer (kSendBufferBytes).
+    static int onSocket(void*, curl_socket_t socket, curlsocktype purpose) {
+        if (purpose == CURLSOCKTYPE_IPCXN)
+            ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kSendBufferBytes, sizeof kSendBufferBytes);
+        return CURL_SOCKOPT_OK;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
@@ -476,6 +491,7 @@ class HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocket);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "yzt/1.0");
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);

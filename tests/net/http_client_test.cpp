@@ -625,31 +625,46 @@ TEST_F(HttpClientTest, AReplyIsCutOnlyWhenNothingHasMovedForTheTimeout) {
     client().setTimeout(saved);
 }
 
-// The same for an upload: a picture going up slowly is not cut while its bytes keep going out.
+// The same for an upload larger than any socket buffer, moving in steps that a socket buffer the
+// system grows could take whole: it is not cut while its bytes keep going out, however long it takes in
+// all; when the server stops reading, it fails once nothing has moved for the timeout.
 TEST_F(HttpClientTest, AnUploadThatKeepsMovingIsNeverCut) {
-    // Each step moves more than the system can hold in a connection's buffers, so that the client
-    // must send bytes within every step, after the clock last moved.
-    const size_t step = testsupport::ThrottledServer::largestSocketBuffer() + (256u << 10);
-    constexpr size_t kSteps = 3;
-    const std::string picture = randomBytes(step * kSteps + 1000, 9);
+    constexpr size_t kStep = 512u << 10;
+    const size_t steps = testsupport::ThrottledServer::largestSocketBuffer() / kStep + 2;
+    const std::string picture = randomBytes(kStep * steps + 1000, 9);
     const double saved = client().timeout();
     client().setTimeout(60);
-    testsupport::ThrottledServer link;
-    Handlers h;
-    client().postMultipart(link.url("/api/test/Upload.ashx?action=app1"), {},
-                           {FilePart{"File", "test0.png", "image/png", picture}}, h.ok(), h.fail());
-    client().setTimeout(saved);
-    for (size_t i = 1; i <= kSteps; ++i) {
-        link.grant(step);
-        ASSERT_TRUE(link.waitForMoved(i * step));
-        advance(50);
-        ASSERT_EQ(h.outcome->calls, 0) << "cut at step " << i;
+    for (const bool stalls : {false, true}) {
+        SCOPED_TRACE(stalls ? "stalls" : "keeps moving");
+        testsupport::ThrottledServer link;
+        Handlers h;
+        client().postMultipart(link.url("/api/test/Upload.ashx?action=app1"), {},
+                               {FilePart{"File", "test0.png", "image/png", picture}}, h.ok(), h.fail());
+        // A step every 50 s, past the timeout many times over in all.
+        for (size_t i = 1; i <= steps; ++i) {
+            link.grant(kStep);
+            ASSERT_TRUE(link.waitForMoved(i * kStep));
+            advance(50);
+            ASSERT_EQ(h.outcome->calls, 0) << "cut at step " << i;
+        }
+        if (!stalls) {
+            link.grant(kStep);
+            const Outcome done = await(h);
+            ASSERT_TRUE(done.succeeded) << done.error.description;
+            EXPECT_EQ(done.response.body, R"({"code":200,"datas":"/upload/slow.png"})");
+            EXPECT_GT(link.moved(), picture.size());
+            continue;
+        }
+        // The server reads no more: not cut within the timeout of the last step (50 s of it gone by now),
+        // cut as a timeout after.
+        advance(9);
+        EXPECT_EQ(h.outcome->calls, 0);
+        advance(61);
+        ASSERT_EQ(h.outcome->calls, 1);
+        EXPECT_FALSE(h.outcome->succeeded);
+        EXPECT_EQ(h.outcome->error.description, "Timeout was reached");
     }
-    link.grant(step);
-    const Outcome done = await(h);
-    ASSERT_TRUE(done.succeeded) << done.error.description;
-    EXPECT_EQ(done.response.body, R"({"code":200,"datas":"/upload/slow.png"})");
-    EXPECT_GT(link.moved(), picture.size());
+    client().setTimeout(saved);
 }
 
 // On the system clock, as the app runs: a reply coming at a slow link's pace takes three times the

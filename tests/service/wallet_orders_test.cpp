@@ -653,19 +653,19 @@ TEST_F(WalletOrdersTest, APaymentsAgeWithinARunIsElapsedTimeWhateverTheWallClock
     }
 }
 
-// Across launches the wall clock's stamp is all there is: a payment kept with a stamp ahead of the
-// clock (stamped while it read a year ahead, and set right since) tells no age and is past its day,
-// never checked at every launch for as long as the stamp is ahead.
-TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockIsPastItsDayAtTheNextLaunch) {
+// Across launches the wall clock's stamp is all there is. A stamp ahead of the clock (the clock set
+// back while the user paid, or stamped while it read a year ahead) tells no age: the payment counts
+// as handed over at the launch that reads it, so it is still checked, and for a day from that launch,
+// never at every launch for as long as the stamp is ahead.
+TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockHasADayFromTheLaunchThatReadsIt) {
     const double now = platform::now();
     const struct {
         const char* what;
         double stampedAt;
-        bool owed;
     } cases[] = {
-        {"a minute ago", now - 60, true},
-        {"a year ahead", now + 365 * 24 * 60 * 60, false},
-        {"a minute ahead", now + 60, false},
+        {"a minute ago", now - 60},
+        {"a minute ahead (the clock set back while the user paid)", now + 60},
+        {"a year ahead", now + 365 * 24 * 60 * 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -680,13 +680,18 @@ TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockIsPastItsDayAtTheNextLaun
             "chatPaymentUnderWay");
         platform::UserDefaults::standard().synchronize();
         killed();
-        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u);
+        EXPECT_EQ(owingCheck("10001").size(), 1u);
         // Its day runs on elapsed time from this launch's reading on.
         clock_->set(clock_->now() + 365 * 24 * 60 * 60);
-        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u);
+        EXPECT_EQ(owingCheck("10001").size(), 1u);
         clock_->set(clock_->now() - 365 * 24 * 60 * 60);
         killed();
-        EXPECT_EQ(owingCheck("10001").size(), c.owed ? 1u : 0u) << "again at the launch after";
+        EXPECT_EQ(owingCheck("10001").size(), 1u) << "again at the launch after";
+        // A day and a minute after the first launch read it, a launch finds it past its day.
+        clock_->set(clock_->now() + 24 * 60 * 60 + 60);
+        killed();
+        EXPECT_TRUE(owingCheck("10001").empty()) << "past its day";
+        clock_->set(clock_->now() - 24 * 60 * 60 - 60);
     }
 }
 
