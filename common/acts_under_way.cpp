@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+// Never destroyed: the holds it ends at the process's end would tell controls torn down before it.
 ActsUnderWay& ActsUnderWay::shared() {
-    static ActsUnderWay registry;
-    return registry;
+    static ActsUnderWay* registry = new ActsUnderWay;
+    return *registry;
 }
 
 std::string ActsUnderWay::keyOf(ItemAct::Kind kind, const std::string& itemID) {

@@ -144,7 +144,7 @@ void rebuildIndex(KeptList& list) {
         if (list.entries[at]) list.index.emplace(keyOf(list.entries[at]->payment), at);
 }
 
-void writeKeptList(KeptList& list);
+bool writeKeptList(KeptList& list);
 
 // Reads the payments kept on disk, one entry per order; an entry that cannot be read, and one past
 // its day, is left out.
@@ -184,7 +184,7 @@ void readKeptList(KeptList& list) {
     list.known = true;
     list.changeCount = defaults.changeCount(kPaymentKey);
     // A new stamp is kept at once, so that a later launch counts the day from this one too.
-    if (restamped) writeKeptList(list);
+    if (restamped) std::ignore = writeKeptList(list);
 }
 
 // The kept payments, read again only when something else changed them on disk.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "articles/vk_article_foot_view.h"
@@ -36,12 +37,13 @@ TEST_F(ArticleInfoTest, AppearingAsksForTheArticleThenTheCommentsThenTheCardAdve
         const std::string action = r.param("action").value_or("");
         if (action == "show" || action == "list" || action == "cardad") order.push_back(action);
     }
-    // The article and the comments are asked for together (they may reach the server in either
-    // order); the advertisement only after the comments came.
+    // The article and the comments are asked for together; the advertisement only after the
+    // comments came. The article's request may still reach the server after it: only the comments
+    // are waited for.
     ASSERT_EQ(order.size(), 3u);
-    EXPECT_EQ(std::set<std::string>(order.begin(), order.begin() + 2),
-              (std::set<std::string>{"show", "list"}));
-    EXPECT_EQ(order[2], "cardad");
+    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()),
+              (std::set<std::string>{"show", "list", "cardad"}));
+    EXPECT_LT(std::find(order.begin(), order.end(), "list"), std::find(order.begin(), order.end(), "cardad"));
     const auto lists = server().requestsTo(kCommentRoute, "list");
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].param("CommentFlag"), "201");

@@ -14,9 +14,10 @@ std::shared_ptr<TextMeasurer>& installedMeasurer() {
     return measurer;
 }
 
+// Never destroyed: a label laid out while the process ends (a static's destructor) still measures.
 TextMeasurer& defaultMeasurer() {
-    static PangoMeasurer pango;
-    return pango;
+    static PangoMeasurer* pango = new PangoMeasurer;
+    return *pango;
 }
 
 // The line whose fragment holds height y (fragments tile the layout from 0 to size.height).
