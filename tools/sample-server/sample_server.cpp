@@ -751,8 +751,10 @@ class SampleServer::Impl {
                 continue;
             }
             const auto next = delays_.begin();
-            if (Clock::now() < next->first) {
-                delaysChanged_.wait_until(lock, next->first);
+            // A copy: the wait lets the lock go, and a stop clears the map meanwhile.
+            const auto due = next->first;
+            if (Clock::now() < due) {
+                delaysChanged_.wait_until(lock, due);
                 continue;
             }
             Exchange* exchange = next->second;
