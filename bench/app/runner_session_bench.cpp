@@ -1,5 +1,5 @@
-// A long session of the runner on its embedded sample server, in this process: a round opens an
-// article and a question and goes back each time. One row times the first round, the other the 250th
+// A long session of the runner on its embedded sample server, in this process: a round opens a
+// question and an article and goes back each time. One row times the first round, the other the 250th
 // (after 249 untimed): a command should cost what it does, not what came before it. rss_mib is the
 // process's resident memory after the timed round.
 
@@ -19,10 +19,12 @@
 
 namespace {
 
-// Every round starts and ends on the ask-expert tab's question list.
+// Every round starts and ends on the ask-expert tab's question list (its title 问专家, the tab bar
+// shown). The question opens on the screen titled 问题, the article on the one titled 文章.
 const char* const kRound[] = {
-    "tap ~大棚黄瓜叶片正面出现黄色多角形病斑", "expect 问题详情", "tap 返回", "tap ~技术文章",
-    "tap ~番茄晚疫病：连阴天后三天内必须用药", "expect 文章",     "tap 返回", "tap ~问答",
+    "tap ~大棚黄瓜叶片正面出现黄色多角形病斑",    "expect 问题", "tap 返回", "expect 问专家", "tap ~技术文章",
+    "tap ~番茄晚疫病：连阴天后三天内必须用药",    "expect 文章", "tap 返回", "expect 问专家", "tap ~最新问题",
+    "expect ~大棚黄瓜叶片正面出现黄色多角形病斑",
 };
 
 // What the runner prints goes nowhere: the bench measures the commands, not a growing transcript.
