@@ -36,7 +36,8 @@ std::shared_ptr<platform::BusyHold> ActsUnderWay::take(
         [underWay = std::weak_ptr<std::vector<std::string>>(underWay_), keys, holds]() mutable {
             if (auto acts = underWay.lock())
                 for (const auto& key : keys)
-                    if (auto it = std::find(acts->begin(), acts->end(), key); it != acts->end()) acts->erase(it);
+                    if (auto it = std::find(acts->begin(), acts->end(), key); it != acts->end())
+                        acts->erase(it);
             for (auto& hold : holds) hold->release();
             holds.clear();
         });
