@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -122,6 +123,8 @@ void ExpertRowCell::setSelfTag(long tag) {
 void ExpertRowCell::showExpert(const Expert& expert, const char* likesFormat) {
     // Id and nickname.
     personID_ = expert.personID;
+    // The follow button waits while a follow of this person is under way, from whatever row or screen.
+    ActsUnderWay::shared().show(*concernButton_, ItemAct::Kind::follow, text(personID_));
     name_->setText(shown::text(expert.name));
     // Avatar, without a placeholder.
     icon_->setImageWithURL(sized_picture::address(shown::text(expert.icon), "@1e_1c_100w_100h"));
@@ -177,11 +180,13 @@ void ExpertRowCell::followHe() {
         ToastHelper::showError_toView("未登录", contentView());
         return;
     }
-    // One follow at a time: the button waits for the answer.
+    // The person's follow, not this button's: while one is out, no row or screen sends another.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::follow, text(personID_));
+    if (!busy) return;
     manager_->postConcernSomeBodyDoConcern_WithPersonID_BlockHandleIsSuccess(
         true, personID_,
-        platform::busyUntilHandled(*concernButton_, [name = changeNotification_, manager = manager_,
-                                                     personID = personID_](bool isSuccess) {
+        platform::releasingAfter(std::move(busy), [name = changeNotification_, manager = manager_,
+                                                   personID = personID_](bool isSuccess) {
             if (!isSuccess) return;
             // Every copy of the person takes the follow (their question and article rows, the open
             // screens), then the list asks for another expert.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -296,6 +297,8 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // The red-packet button: its tag, and delete on the user's own answer.
     follwBTN_->setTag(tag() + 100);
     follwBTN_->setImageNamed(cell_helpers::text(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
+    // It waits while a delete of this answer is out, from whatever cell sent it.
+    ActsUnderWay::shared().show(*follwBTN_, ItemAct::Kind::answerDelete, cell_helpers::text(model->answerID));
     setNeedsLayout();
 }
 

@@ -1,6 +1,7 @@
 // What the user does on one answer: votes, the red packet or the deletion of the user's own answer,
 // reply, the answerer's page, collect; and the moderator's panel with its three actions.
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/notification_names.h"
 #include "platform/foundation/text.h"
@@ -129,10 +130,14 @@ void VKProblemAnswerCell::deleteOwnAnswer() {
     const auto self = weakAs<VKProblemAnswerCell>();
     const long row = tag();
     const auto answerID = model_->answerID;
+    // The answer's delete, not this button's: every button of the answer waits for its end, the
+    // stored count included, whatever cell shows the answer by then; a second sends nothing.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::answerDelete, cell_helpers::text(answerID));
+    if (!busy) return;
     auto own = question_.handOver();
-    // The delete button waits for the delete's end, the stored count included.
     manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
-        std::nullopt, answerID, platform::busyUntilHandled(*follwBTN_, [self, row, answerID](bool isSuccess) {
+        std::nullopt, answerID,
+        platform::releasingAfter(std::move(busy), [self, row, answerID](bool isSuccess) {
             auto cell = self.lock();
             if (cell && isSuccess) cell->removeDeletedAnswer(row, answerID);
         }));

@@ -485,6 +485,10 @@ void VKQuestionListCell::managerIT() {
         actions.push_back(e.action);
     }
     managerView_->setButtonstitleWithTitlesArr(titles);
+    // The pin entry waits while a pin of the question is out, from whatever row sent it.
+    if (model_ && !actions.empty() && actions[0] == 1 && managerView_->firstButton())
+        ActsUnderWay::shared().show(*managerView_->firstButton(), ItemAct::Kind::pin,
+                                    text(model_->questionID()));
     contentView()->addSubview(managerView_);
     const auto self = weakAs<VKQuestionListCell>();
     managerView_->setDidTapButton([self, actions](long position) {
@@ -501,13 +505,18 @@ void VKQuestionListCell::managerThisQuestion(long action) {
     switch (action) {
         case 1: {
             const bool pin = text(model_->contenKey1()) == "0";
-            // The strip's entries and the button that opens it wait for the pin's end, its stored
-            // mark included: one pin a tap.
+            // The question's pin, not this row's: while one is out, no row of the question sends
+            // another. The strip's entries and the button that opens it wait for its end too, its
+            // stored mark included.
+            auto act = ActsUnderWay::shared().take(ItemAct::Kind::pin, text(questionID));
+            if (!act) return;
+            const auto letGo = [act] { act->release(); };
             auto busy = managerView_
                             ? BusyHold::over({managerButton_, managerView_->firstButton(),
                                               managerView_->secoundButton(), managerView_->thirdButton(),
-                                              managerView_->fourthButton(), managerView_->fifthButton()})
-                            : BusyHold::over({managerButton_});
+                                              managerView_->fourthButton(), managerView_->fifthButton()},
+                                             letGo)
+                            : BusyHold::over({managerButton_}, letGo);
             manager_->postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
                 pin, questionID,
                 platform::releasingAfter(busy, [self, pin, questionID, manager = manager_](bool isSuccess) {

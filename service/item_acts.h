@@ -29,6 +29,8 @@ struct ItemAct {
         // The item is gone on the server: its stored rows go, and every screen of it leaves.
         articleDelete,   // an article deleted or removed (its own writer's delete, a moderator's)
         questionDelete,  // a question deleted or removed
+        // Held under way only (ActsUnderWay); the screen that sent it shows its end.
+        answerDelete,  // one's own answer deleted
     };
     // What a record is of: an article as the article reply sends it (its author under "user"), or a
     // comment as the comment list sends it.

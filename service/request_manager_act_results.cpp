@@ -52,7 +52,8 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
                 break;
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:
-                // No stored row keeps a thanks or a comment.
+            case ItemAct::Kind::answerDelete:
+                // No stored row keeps a thanks, a comment or an answer.
                 break;
         }
     if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "articles/vk_article_expert_cell.h"
+#include "common/acts_under_way.h"
 #include "common/ad_browser.h"
 #include "common/notification_names.h"
 #include "common/vk_ad_small_image_table_view_cell.h"
@@ -163,6 +164,33 @@ TEST_F(FeedRowsTest, ExpertChangeButtonSlidesOutStaysOpenWhileTheListScrollsAndA
     ui().tap(Query::text("换一换"));
     EXPECT_TRUE(cell->dlebutton()->isHidden());
     EXPECT_EQ(posted.all.size(), 1u);
+}
+
+TEST_F(FeedRowsTest, ExpertFollowWaitsWhileAFollowOfThePersonIsUnderWayFromAnotherRow) {
+    // A follow of the expert sent from another row or screen (a question row's follow, the crop
+    // picker's) is the person's: the expert row's button waits for it, and a tap sends none.
+    manager().setUid(std::string("k-501"));
+    auto elsewhere = ActsUnderWay::shared().take(ItemAct::Kind::follow, "20045");
+    ASSERT_TRUE(elsewhere);
+    storeRow(0, expertRow("20045"));
+    showRows();
+    auto cell = cellAt<VKArticleExpertCell>(0);
+    ASSERT_TRUE(cell);
+    server().clearRequests();
+    EXPECT_TRUE(platform::isBusy(*cell->concernButton()));
+    ui().tap(cell->concernButton());
+    cell->followHe();
+    ui().advance(1);
+    EXPECT_TRUE(server().requestsTo("/ashx/sys/sys_concern.ashx", "add").empty());
+
+    // Once it has ended the button is live and sends one follow, which ends with its answer.
+    elsewhere->release();
+    EXPECT_FALSE(platform::isBusy(*cell->concernButton()));
+    PostedNotes posted{notification::kChangeArticleExpert};
+    ui().tap(cell->concernButton());
+    waitUntil([&] { return !posted.named(notification::kChangeArticleExpert).empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_concern.ashx", "add").size(), 1u);
+    EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::follow, "20045"));
 }
 
 TEST_F(FeedRowsTest, ExpertFollowNeedsALoginThenAnAcceptedFollowAsksOnceForAnotherExpert) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common/acts_under_way.h"
 #include "common/notification_names.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/json.h"
@@ -738,6 +739,34 @@ TEST_F(AnswerCellsTest, DeletingTheOwnAnswerSendsItLowersTheCountAndPostsTheRow)
     EXPECT_EQ(posted.all[0].name, notification::kDeleteAnswer);
     EXPECT_EQ(posted.all[0].userInfo,
               (std::map<std::string, std::string>{{"row", "1003"}, {"answerID", "5104"}}));
+}
+
+TEST_F(AnswerCellsTest, AnOwnAnswersDeleteOutFromAnotherCellKeepsItsButtonWaitingAndSendsNoSecond) {
+    signIn(false);
+    showQuestion("1100", "4");
+    showAnswers({answer("5101", "我的回答", {{"user", {{"IsConcemed", "-1"}}}})});
+    auto cell = answerCell(0);
+    ui().tap(cell->follwBTN());
+    // A delete of the answer sent meanwhile from a cell the list laid out before is the answer's:
+    // the button waits, and the confirmation asked before sends no second (it would lower the
+    // count twice).
+    auto elsewhere = ActsUnderWay::shared().take(ItemAct::Kind::answerDelete, "5101");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_TRUE(platform::isBusy(*cell->follwBTN()));
+    ui().pressAlertAction("确认");
+    ui().advance(1);
+    EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "mydelreply").empty());
+    EXPECT_EQ(fetchRow("1100")->replayCount1(), "4");
+
+    elsewhere->release();
+    EXPECT_FALSE(platform::isBusy(*cell->follwBTN()));
+    Posted posted{notification::kDeleteAnswer};
+    ui().tap(cell->follwBTN());
+    ui().pressAlertAction("确认");
+    waitUntil([&] { return !posted.all.empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "mydelreply").size(), 1u);
+    EXPECT_EQ(fetchRow("1100")->replayCount1(), "3");
+    EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::answerDelete, "5101"));
 }
 
 TEST_F(AnswerCellsTest, RefusedDeletionKeepsTheCountAndPostsNothing) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/acts_under_way.h"
 #include "common/notification_names.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
@@ -651,6 +652,30 @@ TEST_F(QuestionCellsTest, PinStoresTheFlagAndReloadsAndUnpinStoresZero) {
     waitUntil([&] { return !posted.all.empty(); });
     EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "cancel").size(), 1u);
     EXPECT_EQ(fetchRow("1100")->contenKey1(), "0");
+}
+
+TEST_F(QuestionCellsTest, APinOfTheQuestionOutFromAnotherRowKeepsTheEntryWaitingAndSendsNothing) {
+    signIn(true);
+    storeRow(0, question("1101", "text"));
+    showRows();
+    // A pin of the question sent from another row (one the list laid out before) is the question's.
+    auto elsewhere = ActsUnderWay::shared().take(ItemAct::Kind::pin, "1101");
+    ASSERT_TRUE(elsewhere);
+    auto cell = cellAt<VKTextViewCell>(0);
+    ui().tap(cell->managerButton());
+    ASSERT_TRUE(cell->managerView());
+    EXPECT_TRUE(platform::isBusy(*cell->managerView()->firstButton()));
+    cell->managerThisQuestion(1);
+    ui().advance(1);
+    EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "set").empty());
+
+    elsewhere->release();
+    EXPECT_FALSE(platform::isBusy(*cell->managerView()->firstButton()));
+    Posted posted{notification::kReload};
+    ui().tap(Query::text("置顶"));
+    waitUntil([&] { return !posted.all.empty(); });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "set").size(), 1u);
+    EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::pin, "1101"));
 }
 
 TEST_F(QuestionCellsTest, APinAnsweredAfterTheCirclePageWentReachesTheRowsAPageWroteSince) {
