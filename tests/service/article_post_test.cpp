@@ -173,9 +173,10 @@ TEST_F(ArticlePostTest, FailedUploadsReportNoOnceAndKeepTheDraftAndTheRow) {
     BlockLog result;
     post(result);
     waitFor(result);
-    ASSERT_TRUE(server().waitForRequests(2));
+    // The first refusal stops the other picture, which may or may not have reached the server.
+    ASSERT_TRUE(server().waitForRequests(1));
     settle(2);
-    EXPECT_EQ(result.flags, std::vector<bool>{false}) << "two failed pictures, one report";
+    EXPECT_EQ(result.flags, std::vector<bool>{false}) << "two pictures refused or stopped, one report";
     EXPECT_TRUE(server().requestsTo(kPostNews, "addios").empty());
     EXPECT_TRUE(words().isSendArticleInfo());
     EXPECT_EQ(words().articleTitle(), "寿光 番茄 晚疫病");
