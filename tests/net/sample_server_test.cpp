@@ -467,9 +467,12 @@ TEST_F(SampleServerTestCase, ConnectionsBeyondTheBoundAreRefused) {
     EXPECT_LT(threadCount(), threadsBefore + 8);
     for (int fd : clients) ::close(fd);
 
-    // Room again: a request is answered (the server sees the closed connections go first).
+    // Room again: a request is answered once the server has seen the closed connections go, which
+    // takes what the machine takes: tries until then, within a bound far beyond it.
     std::string answer;
-    for (int attempt = 0; attempt < 50 && answer.empty(); ++attempt) {
+    const auto roomBound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answer.empty() && std::chrono::steady_clock::now() < roomBound) {
+        ::poll(nullptr, 0, 10);  // paces the tries; the bound above is what ends them
         const int fd = connectTo(bounded.port());
         ASSERT_GE(fd, 0);
         const std::string request =
