@@ -67,6 +67,15 @@ void SqliteStatement::reset(bool clearBindings) {
     if (clearBindings) sqlite3_clear_bindings(stmt_);
 }
 
+namespace {
+// A connection that could not be opened: its error, and the handle SQLite may still have made, closed.
+Error openFailed(int rc, sqlite3* db) {
+    Error e = sqliteError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return e;
+}
+}  // namespace
+
 Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& path,
                                                              std::chrono::milliseconds busyTimeout) {
     // A new store file is private to the user (SQLite would make it world-readable); its journal
@@ -82,9 +91,7 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string& 
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        Error e = sqliteError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        return e;
+        return openFailed(rc, db);
     }
     sqlite3_extended_result_codes(db, 1);
     auto opened = std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
@@ -113,9 +120,7 @@ Result<std::unique_ptr<SqliteDatabase>> SqliteDatabase::openCopyInMemory(const s
     int rc = sqlite3_open_v2(uri.c_str(), &source,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        Error e = sqliteError(rc, source ? sqlite3_errmsg(source) : sqlite3_errstr(rc));
-        sqlite3_close_v2(source);
-        return e;
+        return openFailed(rc, source);
     }
     auto copy = open(":memory:", std::chrono::milliseconds(0));
     if (!copy) {
