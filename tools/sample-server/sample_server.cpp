@@ -449,7 +449,7 @@ class SampleServer::Impl {
         bool released = false;
         bool gone = false;           // its client left before the release
         Exchange* parked = nullptr;  // while its connection is suspended for the release
-        int socket = -1;             // the connection's socket while parked
+        int socket = -1;             // the connection's socket from its record until its release
     };
 
     // A body whose rest waits after its first bytes until held request `index` is let go.
@@ -588,7 +588,7 @@ class SampleServer::Impl {
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
             if (holding_ && !isFile) {
-                exchange.heldIndex = addHeld();
+                exchange.heldIndex = addHeld(exchange);
                 record.heldIndex = exchange.heldIndex;
             }
             exchange.isFile = isFile;
@@ -661,7 +661,7 @@ class SampleServer::Impl {
         size_t index;
         {
             std::lock_guard lock(mutex_);
-            index = addHeld();
+            index = addHeld(exchange);
             exchange.heldBodyIndex = index;
         }
         changed_.notify_all();
@@ -687,9 +687,9 @@ class SampleServer::Impl {
 
     // --- holding ---
 
-    // A new held request, in arrival order. Caller holds mutex_.
-    size_t addHeld() {
-        held_.push_back(Held{});
+    // A new held request, in arrival order, on the connection of `exchange`. Caller holds mutex_.
+    size_t addHeld(const Exchange& exchange) {
+        held_.push_back(Held{.socket = socketOf(exchange.connection)});
         open_.insert(held_.size() - 1);
         return held_.size() - 1;
     }
@@ -700,7 +700,6 @@ class SampleServer::Impl {
         Held& held = held_[index];
         if (held.released || held.gone || stopping_) return false;
         held.parked = &exchange;
-        held.socket = socketOf(exchange.connection);
         MHD_suspend_connection(exchange.connection);
         parked_.insert(&exchange);
         return true;
@@ -728,11 +727,13 @@ class SampleServer::Impl {
 
     // Whether held request `index` waits for its release with its client still waiting for it: a
     // client that gave up (a cancel, a relaunch) waits for nothing, so it is not counted as held
-    // any more, and its connection is let go. Caller holds mutex_.
+    // any more, and its connection is let go. A client may leave between the record of its request
+    // and the park of its connection: its socket is looked at from the record on, so a count taken
+    // in between does not hold it as waiting. Caller holds mutex_.
     bool stillWaits(size_t index) const {
         Held& held = held_[index];
         if (held.released || held.gone || stopping_) return false;
-        if (held.parked && clientHasLeft(held.socket)) {
+        if (clientHasLeft(held.socket)) {
             held.gone = true;
             open_.erase(index);
             unpark(held);
