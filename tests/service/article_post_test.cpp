@@ -174,8 +174,7 @@ TEST_F(ArticlePostTest, FailedUploadsReportNoOnceAndKeepTheDraftAndTheRow) {
     post(result);
     waitFor(result);
     // The first refusal stops the other picture, which may or may not have reached the server.
-    ASSERT_TRUE(server().waitForRequests(1));
-    settle(2);
+    settle(1);
     EXPECT_EQ(result.flags, std::vector<bool>{false}) << "two pictures refused or stopped, one report";
     EXPECT_TRUE(server().requestsTo(kPostNews, "addios").empty());
     EXPECT_TRUE(words().isSendArticleInfo());

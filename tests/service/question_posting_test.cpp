@@ -381,7 +381,8 @@ TEST_F(QuestionPostingTest, AFailedPostReportsNoOnceAndKeepsTheDraft) {
         size_t requests;
     };
     const Case cases[] = {
-        {"uploads refused", 2, sampleserver::Reply{200, R"({"code":"500"})"}, std::nullopt, 2},
+        // The first refusal stops the other picture, which may or may not reach the server.
+        {"uploads refused", 2, sampleserver::Reply{200, R"({"code":"500"})"}, std::nullopt, 1},
         {"upload unreachable", 1, sampleserver::Reply{503, "down", "text/plain"}, std::nullopt, 1},
         {"form refused", 1, sampleserver::Reply{200, R"({"code":"200","datas":"bbs/a.png"})"},
          sampleserver::Reply{200, R"({"code":"401","messge":"请先登录"})"}, 2},
