@@ -337,7 +337,7 @@ void MainArticleDetailVC::viewWillDisappear(bool animated) {
 void MainArticleDetailVC::CommitRemark() {
     // Signed in only: signed out the user is told, as every other signed-out action of the
     // articles tells it.
-    if (!requestManager_->uid()) return ToastHelper::showError_toView("未登录", view());
+    if (!requestManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
     // The key must still be good. One remark a tap: "发表" stays busy through the key check and
     // the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();

@@ -84,6 +84,10 @@ void ReprintedArticlVC::cancleUpInsideEvent() {
 }
 
 void ReprintedArticlVC::sendUpInsideEvent() {
+    // Nobody signed in (the key check may have ended the sign-in while the screen was open): nothing
+    // goes out, and the words stay on screen for their writer.
+    if (!RequestManager::shareWithMessagesManager()->mayHandOverPost())
+        return ToastHelper::showError_toView("未登录", view());
     // Waiting; one request at a time. The overlay and the disabled button go with the request,
     // however it ends (the block holds them).
     auto waiting = ToastHelper::waitingFor("请稍后", view());

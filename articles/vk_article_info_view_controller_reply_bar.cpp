@@ -156,6 +156,9 @@ bool VKArticleInfoViewController::textViewShouldChangeText(platform::TextView& f
 }
 
 void VKArticleInfoViewController::pressMessage() {
+    // Nobody signed in (the key check may have ended the sign-in while the words were in the bar):
+    // nothing goes out, and the words stay in the bar for their writer.
+    if (!requestManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
     // Spaces and line breaks only: nothing to send.
     const std::string typed = textView_->text();
     if (typedtext::isBlank(typed)) {

@@ -3,7 +3,8 @@
 // and the account that wrote them, until that item's reply bar of that account takes them back. A
 // reply's answer can come after its screen has gone (the user left, or signed out and another
 // account signed in): the text then waits here, and the writer's next bar of the same item shows
-// it. Kept in memory for the run; another account never sees it. Main thread only.
+// it. Kept on disk (Documents/UnsentReplies.json, the app's own), so that a kill before the writer's
+// next bar throws none of it away; another account never sees it. Main thread only.
 //
 // Each send keeps its own text: a bar numbers its send at the tap (newSend), the send's end keeps
 // the text under that number, and the bar that sent it takes back that text and no other
@@ -17,6 +18,8 @@
 //   if (auto reply = UnsentReplies::shared().take(UnsentReplies::To::question, writer, questionID)) …
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +40,12 @@ class UnsentReplies {
     // One send of a reply, numbered when it is tapped; never 0.
     using Send = uint64_t;
 
+    // The file that keeps the replies across a kill, asked each time (the app home may move); none:
+    // kept in memory only.
+    using FileOf = std::function<std::filesystem::path()>;
+    explicit UnsentReplies(FileOf file = {});
+
+    // The app's: kept in Documents.
     static UnsentReplies& shared();
 
     Send newSend() { return ++lastSend_; }
@@ -48,8 +57,11 @@ class UnsentReplies {
     // The reply `send` kept, which leaves the list: only while it is still kept and only for its own
     // writer; none else (another bar took it, it was never kept, or `writer` is not its writer).
     std::optional<Reply> takeSent(Send send, const std::string& writer);
-    // Forgets every reply (tests).
-    void clear() { kept_.clear(); }
+    // Forgets every reply, on disk too (tests).
+    void clear();
+    // A new launch (the runner's relaunch, as a kill and a new process are): what memory holds goes,
+    // and the replies are read again from the file.
+    void forgetForNextLaunch();
 
   private:
     using Key = std::tuple<To, std::string, std::string>;
@@ -58,6 +70,13 @@ class UnsentReplies {
         Reply reply;
     };
     static Key keyOf(To to, const std::string& writer, const Text& itemID);
+    // Reads the file once per launch and per app home.
+    void load();
+    // Writes what is kept to the file (removes it when nothing is).
+    void save() const;
+    FileOf file_;
+    bool loaded_ = false;
+    uint64_t loadedForHome_ = 0;
     // Each key's replies in the order they were kept.
     std::map<Key, std::vector<Kept>> kept_;
     Send lastSend_ = 0;

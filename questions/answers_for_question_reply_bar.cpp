@@ -218,6 +218,12 @@ void AnswersForQuestion::answerQuestionWithPerson(const std::string& person) {
 // --- sending ---
 
 void AnswersForQuestion::pressMessage() {
+    // Nobody signed in (the key check may have ended the sign-in while the words were in the bar):
+    // nothing goes out, and the words stay in the bar for their writer.
+    if (!requestManager_->mayHandOverPost()) {
+        toast("未登录");
+        return;
+    }
     // Something to send.
     const std::string typed = textView_->text();
     if (typedtext::isBlank(typed)) {

@@ -135,8 +135,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         return uid_.has_value() && signedInAccount() == writer;
     }
     // Whether a post can be handed over now: only a signed-in account writes one. Signed out, the
-    // hand-over operations store and hand over nothing and answer NO, and the screens that hand a post
-    // over ("发布", "提交问题") say "未登录" first, keeping the words and pictures on screen.
+    // hand-over operations store and hand over nothing and answer NO, and every control that sends
+    // what the user wrote (the editor's "发布", "提交问题", the reply, comment and remark bars' send,
+    // the reprint's "发送") says "未登录" first, keeping the words and pictures on screen.
     bool mayHandOverPost() const { return uid_.has_value(); }
     // Who did an act (ReplyOwner::doer), taken when it is sent: the login and the account it names.
     struct Doer {

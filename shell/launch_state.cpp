@@ -1,6 +1,7 @@
 #include "shell/launch_state.h"
 
 #include "common/app_links.h"
+#include "common/unsent_replies.h"
 #include "platform/device/push_notifications.h"
 #include "platform/ui/storyboard.h"
 #include "platform/wechat/chat_app.h"
@@ -11,6 +12,8 @@ void resetSharedObjectsForNextLaunch() {
     CustomTabBarController::resetSharedForTesting();
     AppLinks::setTabBarSource(nullptr);
     resetServiceSharedStateForTesting();
+    // Kept replies live on in their file, not in the killed process's memory.
+    UnsentReplies::shared().forgetForNextLaunch();
     platform::PushNotifications::shared().reset();
     platform::ChatApp::reset();
     platform::Storyboard::removeAll();

@@ -173,4 +173,30 @@ TEST_F(ArticleHandOverTest, AReprintGoesOutForTheArticleItWasOpenedFor) {
     EXPECT_EQ(sent[0].form, (platform::Parameters{{"ReplyContent", "值得一看"}}));
 }
 
+// The key check ended the sign-in while the reprint screen was open: "发送" sends nothing and the
+// words stay on screen.
+TEST_F(ArticleHandOverTest, AReprintIsNotSentOnceTheSignInEnded) {
+    signIn();
+    auto chosen = context_->insertNewObject<ArticleModel>();
+    chosen->setArticleID(std::string("1208"));
+    manager().setArticleModel(chosen);
+    open("1208");
+    auto reprint = std::dynamic_pointer_cast<ReprintedArticlVC>(
+        platform::ClassRegistry::instantiate("ReprintedArticlVC"));
+    ASSERT_TRUE(reprint);
+    nav_->pushViewController(reprint, false);
+    ui().runUntilIdle();
+    ui().type(reprint->textView(), "值得一看");
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    server().clearRequests();
+    reprint->sendUpInsideEvent();
+    settle();
+    EXPECT_TRUE(server().requestsTo(kNewsRoute, "share").empty()) << "nothing goes out without a key";
+    EXPECT_TRUE(ui().exists(platform::testing::Query::text("未登录")));
+    EXPECT_EQ(reprint->textView()->text(), "值得一看");
+    EXPECT_TRUE(reprint->sendItem()->isEnabled());
+}
+
 }  // namespace

@@ -195,6 +195,22 @@ TEST_F(ReplyBarTest, ACommentRefusedAfterAnotherAccountSignedInWaitsForItsWriter
     }
 }
 
+TEST_F(ReplyBarTest, ACommentTypedBeforeTheKeyCheckEndedTheSignInIsNotSentAndStaysInTheBar) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    write("烯酰吗啉几天一次？");
+    // The key check ends the sign-in with the words in the bar.
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    server().clearRequests();
+    ui().tap(screen_->pressButton());
+    settle();
+    EXPECT_TRUE(server().requestsTo(kCommentRoute, "add").empty()) << "nothing goes out without a key";
+    EXPECT_TRUE(ui().exists(Query::text("未登录")));
+    EXPECT_EQ(screen_->textView()->text(), "烯酰吗啉几天一次？");
+}
+
 TEST_F(ReplyBarTest, SpacesAndLineBreaksOnlyAreNotSent) {
     signIn();
     ASSERT_TRUE(open("1208"));

@@ -3,6 +3,10 @@
 #include "common/unsent_replies.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/app_folders.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -69,6 +73,48 @@ TEST(UnsentRepliesTest, NothingIsKeptForNoWriter) {
     kept.keep(To::question, "", std::string("1101"), send, {"无主的回复", {}, {}});
     EXPECT_FALSE(kept.take(To::question, "", std::string("1101")));
     EXPECT_FALSE(kept.takeSent(send, ""));
+}
+
+TEST(UnsentRepliesTest, AKeptReplyOutlivesAKillForItsWriterAloneAndIsTakenOnce) {
+    // Each instance on the same file is one launch of the app: the process before it was killed.
+    testsupport::TempDir home;
+    const auto file = home / "UnsentReplies.json";
+    const UnsentReplies::FileOf fileOf = [file] { return file; };
+    {
+        UnsentReplies killed(fileOf);
+        killed.keep(To::question, "30112", std::string("1101"), killed.newSend(),
+                    {"用几倍液？", "40001", "王工"});
+        killed.keep(To::remark, "30112", std::string("601"), killed.newSend(), {"按方法打了药", {}, {}});
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the writer's words are the app's alone to read";
+    {
+        UnsentReplies next(fileOf);
+        EXPECT_FALSE(next.take(To::question, "20002", std::string("1101"))) << "another account";
+        EXPECT_FALSE(next.take(To::question, "", std::string("1101"))) << "nobody";
+        const auto reply = next.take(To::question, "30112", std::string("1101"));
+        EXPECT_EQ(textOf(reply), "用几倍液？");
+        if (reply) {
+            EXPECT_EQ(reply->toUserName, "王工");
+        }
+    }
+    UnsentReplies after(fileOf);
+    EXPECT_FALSE(after.take(To::question, "30112", std::string("1101"))) << "taken once, across a kill too";
+    EXPECT_EQ(textOf(after.take(To::remark, "30112", std::string("601"))), "按方法打了药");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing kept, no file";
+}
+
+TEST(UnsentRepliesTest, TheAppsRepliesAreReadAgainAtTheNextLaunchFromItsHome) {
+    testsupport::TempDir home;
+    platform::AppFolders::setHome(home.path());
+    auto& shared = UnsentReplies::shared();
+    shared.clear();
+    shared.keep(To::article, "30112", std::string("1208"), shared.newSend(), {"谢谢王工", {}, {}});
+    shared.forgetForNextLaunch();
+    EXPECT_EQ(textOf(shared.take(To::article, "30112", std::string("1208"))), "谢谢王工");
+    shared.clear();
+    platform::AppFolders::resetHome();
 }
 
 }  // namespace

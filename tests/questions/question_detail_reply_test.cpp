@@ -42,6 +42,23 @@ TEST_F(QuestionDetailReplyTest, SignedOutTheBarDoesNotEdit) {
     EXPECT_FALSE(detail->backButton());
 }
 
+TEST_F(QuestionDetailReplyTest, AReplyTypedBeforeTheKeyCheckEndedTheSignInIsNotSentAndStaysInTheBar) {
+    auto detail = openSignedIn();
+    const size_t rows = detail->array().size();
+    type(detail, "药名是什么？");
+    // The key check ends the sign-in with the words in the bar.
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    server().clearRequests();
+    ui().tap(detail->pressBtn());
+    settle();
+    EXPECT_TRUE(server().requestsTo(kCard, "reply").empty()) << "nothing goes out without a key";
+    EXPECT_TRUE(showsText("未登录"));
+    EXPECT_EQ(detail->textView()->text(), "药名是什么？");
+    EXPECT_EQ(detail->array().size(), rows) << "no local row";
+}
+
 TEST_F(QuestionDetailReplyTest, EditingDimsTheScreenUnderTheBar) {
     auto detail = openSignedIn();
     ui().tap(detail->textView());
