@@ -22,6 +22,8 @@ using namespace platform;
 
 namespace {
 
+// Said when the store could not keep an article's row (a failed save; a full disk only puts it off).
+constexpr const char* kArticleNotStored = "文章保存失败，请重试";
 constexpr size_t kAskTabIndex = 1;
 
 // "【图片k】", the mark that stands before the k-th body picture (from 1).
@@ -108,7 +110,14 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     std::weak_ptr<VKNewArticleViewController> weak = weakAs<VKNewArticleViewController>();
     auto leave = [weak](bool handedOver) {
         auto self = weak.lock();
-        if (!self || !handedOver) return;
+        if (!self) return;
+        if (!handedOver) {
+            // The store could not keep the article's row: nothing went, and the editor stays with it.
+            self->words_->setIsSendArticleInfo(false);
+            if (self->requsetManager_->mayHandOverPost())
+                ToastHelper::showError_toView(kArticleNotStored, self->view());
+            return;
+        }
         self->handedOver_ = true;
         // The post keeps its own copy now: the kept draft this editor showed is used up.
         self->requsetManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));

@@ -26,6 +26,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "service/page_picture.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -89,6 +90,9 @@ std::string uploadPathForFormat(double format) {
 }
 
 }  // namespace
+
+// The picture a page picked is a sign-in's: the service removes its file when the sign-in ends.
+static_assert(std::string_view(WebViewContainerVC::kTempImageName) == pagepicture::kFileName);
 
 WebViewContainerVC::WebViewContainerVC() = default;
 
@@ -415,11 +419,14 @@ void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& a
         controller_->setCropMode(CropMode::rectangle(width, width / format));
     }
     auto weak = weakAs<WebViewContainerVC>();
+    // The pick is for the page load and the sign-in that stand as the picker opens.
+    Pick pick{format, webView_ ? webView_->mainFrame().documentID : 0,
+              RequestManager::shareWithMessagesManager()->uid()};
     controller_->setFinalizationHandler(
-        [weak, ask, format](ImagePickerController& picker, const PickedImageInfo& info) {
+        [weak, ask, pick](ImagePickerController& picker, const PickedImageInfo& info) {
             if (auto self = weak.lock())
                 self->finishPick(picker, info.image(), info.sourceType == ImagePickerSourceType::Camera, ask,
-                                 format);
+                                 pick);
         });
     controller_->setCancellationHandler([weak](ImagePickerController& picker) {
         if (auto self = weak.lock()) self->cancelPick(picker);
@@ -428,10 +435,10 @@ void WebViewContainerVC::importPhotoWithFormat(double format, const BridgeAsk& a
 }
 
 void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePtr& image, bool fromCamera,
-                                    const BridgeAsk& ask, double format) {
+                                    const BridgeAsk& ask, const Pick& pick) {
     if (image && fromCamera) AssetsLibrary().writeImageToSavedPhotosAlbum(image, {});
     // The file now holds this pick's picture: an upload sends it to the path of this pick's format.
-    if (image && savaImage(image, ask)) pictureFormat_ = format;
+    if (image && savaImage(image, ask)) pick_ = pick;
     dismissController(picker.sharedAs<ViewControllerBase>());
 }
 
@@ -483,10 +490,22 @@ void WebViewContainerVC::uploadUserPortraitWithCallBackId(const std::string& cal
                                                           const FrameInfo& frame) {
     // Only a picture picked on this screen in this run goes up; a page cannot send an older file. It
     // goes where the pick that wrote it was for: a later pick cancelled (a head picture asked for and
-    // 取消) does not make an earlier photo the head picture.
-    if (!pictureFormat_) return;
-    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId,
-                                   uploadPathForFormat(*pictureFormat_), frame);
+    // 取消) does not make an earlier photo the head picture. A pick is its page load's and its
+    // sign-in's: a page loaded again, or for another account, sends nothing without a pick of its own.
+    const auto format = pictureFormat();
+    if (!format) return;
+    uploadImageWith_callBackId_url(sharedAs<WebViewContainerVC>(), callBackId, uploadPathForFormat(*format),
+                                   frame);
+}
+
+bool WebViewContainerVC::pickStands(const Pick& pick) const {
+    return webView_ && webView_->mainFrame().documentID == pick.pageLoad &&
+           RequestManager::shareWithMessagesManager()->uid() == pick.key;
+}
+
+std::optional<double> WebViewContainerVC::pictureFormat() const {
+    if (!pick_ || !pickStands(*pick_)) return std::nullopt;
+    return pick_->format;
 }
 
 void WebViewContainerVC::uploadImageWith_callBackId_url(const std::shared_ptr<WebViewContainerVC>& screen,

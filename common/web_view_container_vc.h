@@ -69,7 +69,9 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     // Crop of the last picture request shown to the user: 0 circle, -1 none, else width ÷ height.
     // The upload goes by the format of the pick that wrote the file (pictureFormat()), not by this.
     double format() const { return format_; }
-    const std::optional<double>& pictureFormat() const { return pictureFormat_; }
+    // The format of the pick an upload would send now: none without a pick of this page load and
+    // this sign-in.
+    std::optional<double> pictureFormat() const;
     void setFormat(double v) { format_ = v; }
 
     void viewDidLoad() override;
@@ -133,11 +135,22 @@ class WebViewContainerVC : public platform::ViewControllerBase,
                       const std::string& value, std::function<void()> evaluated = {});
 
   private:
+    // A picture picked on this screen and written to the file in this run: its pick's format, and
+    // what the pick was made for: the page load (the document the main frame showed when the picker
+    // opened) and the sign-in (the login key then). Only while both still stand does "upLoadImage"
+    // send the file, to that pick's path: after a reload, or under another sign-in (a sign-out removes
+    // the file, RequestManager::saveUid), an upload without a new pick sends nothing. A pick
+    // cancelled, or a choice refused, after it changes nothing of it.
+    struct Pick {
+        double format = 0;
+        uint64_t pageLoad = 0;
+        std::optional<std::string> key;
+    };
     void backToSettingPersonInfo();
     void questionCheck(const platform::Json& body);
     void saveImageToDevice(const std::string& url, const BridgeAsk& ask);
     void finishPick(platform::ImagePickerController& picker, const platform::ImagePtr& image, bool fromCamera,
-                    const BridgeAsk& ask, double format);
+                    const BridgeAsk& ask, const Pick& pick);
     void cancelPick(platform::ImagePickerController& picker);
 
     std::string callbakId_;
@@ -146,10 +159,9 @@ class WebViewContainerVC : public platform::ViewControllerBase,
     std::shared_ptr<platform::ImagePickerController> controller_;
     std::string imagePath_;
     double format_ = 0;
-    // The format of the pick that wrote the picture file, once a picture picked on this screen has
-    // been written in this run: only then does "upLoadImage" send the file, to that pick's path. A
-    // pick cancelled, or a choice refused, after it changes nothing of it.
-    std::optional<double> pictureFormat_;
+    std::optional<Pick> pick_;
+    // Whether the pick is this page load's and this sign-in's.
+    bool pickStands(const Pick& pick) const;
     // The zoom origins of the photo browser last opened (the browser holds them weakly).
     std::vector<std::shared_ptr<PhotoCotentView>> photoOrigins_;
 };

@@ -30,6 +30,8 @@ using namespace platform;
 
 namespace {
 
+// Said when the store could not keep a question's row (a failed save; a full disk only puts it off).
+constexpr const char* kQuestionNotStored = "问题保存失败，请重试";
 constexpr double kMargin = 10;
 constexpr double kAskGap = 10;
 constexpr double kAskEmptyTextHeight = 64;
@@ -464,7 +466,14 @@ void VKAskQuetionViewController::askQuestion(Control&) {
     auto own = circle_.handOver();
     requestManager_->insertOneListModelBlockHandleIsSuccess([weak](bool handedOver) {
         auto self = weak.lock();
-        if (!self || !handedOver) return;
+        if (!self) return;
+        if (!handedOver) {
+            // The store could not keep the question's row: nothing went, and the question stays here.
+            self->words_->setIsPostQuestion(false);
+            if (self->requestManager_->mayHandOverPost())
+                ToastHelper::showError_toView(kQuestionNotStored, self->view());
+            return;
+        }
         // The post keeps its own copy now: the kept draft this screen showed is used up.
         self->requestManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
         self->afterSending();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
+#include "platform/foundation/app_folders.h"
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/digest.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
@@ -80,6 +84,41 @@ std::string currentSignIn() {
     return platform::sha1Hex("chat-payment-sign-in:" + *key);
 }
 
+// A "paid" must outlive a kill even when the disk has no room to write it. So each payment handed
+// over gets, while there is room (it is not handed over otherwise), a mark file of its own in
+// Documents/ChatPayments ("<digest>.handed"); a "paid" renames it ("<digest>.paid"), which needs no
+// room. A launch that finds the kept payment still waiting for its result with a "paid" mark takes it
+// as owing its check. Marks of payments no longer kept go once the list is written.
+constexpr const char* kHandedMark = ".handed";
+constexpr const char* kPaidMark = ".paid";
+
+std::filesystem::path marksFolder() {
+    return platform::AppFolders::documents() / "ChatPayments";
+}
+
+std::filesystem::path markOf(const Payment& payment, const char* kind) {
+    return marksFolder() /
+           (platform::sha1Hex("chat-payment-mark:" + payment.paySN + "\n" + payment.account) + kind);
+}
+
+// The mark of a payment about to be handed over; false when it could not be written.
+bool writeHandedMark(const Payment& payment) {
+    std::error_code error;
+    std::filesystem::remove(markOf(payment, kPaidMark), error);
+    return platform::createPrivateDirectories(marksFolder()) &&
+           platform::writeFileAtomically(markOf(payment, kHandedMark), "", 0600);
+}
+
+void markPaid(const Payment& payment) {
+    std::error_code error;
+    std::filesystem::rename(markOf(payment, kHandedMark), markOf(payment, kPaidMark), error);
+}
+
+bool markedPaid(const Payment& payment) {
+    std::error_code error;
+    return std::filesystem::exists(markOf(payment, kPaidMark), error);
+}
+
 bool withinItsDay(const KeptPayment& kept) {
     return platform::RunLoop::main().uptime() - kept.handedOverUptime <= kPaymentWaitSeconds;
 }
@@ -146,6 +185,20 @@ void rebuildIndex(KeptList& list) {
 
 bool writeKeptList(KeptList& list);
 
+// Removes the marks of the payments the file no longer keeps.
+void forgetMarksOfPaymentsGone(const KeptList& list) {
+    std::set<std::string> kept;
+    for (const auto& entry : list.entries)
+        if (entry)
+            for (const char* kind : {kHandedMark, kPaidMark})
+                kept.insert(markOf(entry->payment, kind).filename().string());
+    std::error_code error;
+    std::vector<std::filesystem::path> gone;
+    for (const auto& file : std::filesystem::directory_iterator(marksFolder(), error))
+        if (!kept.count(file.path().filename().string())) gone.push_back(file.path());
+    for (const auto& file : gone) std::filesystem::remove(file, error);
+}
+
 // Reads the payments kept on disk, one entry per order; an entry that cannot be read, and one past
 // its day, is left out.
 void readKeptList(KeptList& list) {
@@ -178,13 +231,20 @@ void readKeptList(KeptList& list) {
                 add(keptPaymentFrom(entry, platform::boolMember(entry, "awaitsResult")));
         }
     }
-    for (auto& entry : list.entries)
+    bool paidMarked = false;
+    for (auto& entry : list.entries) {
         if (entry && !withinItsDay(*entry)) entry.reset();
+        // Its "paid" came, but the disk had no room for it before a kill.
+        if (entry && entry->awaitsResult && !entry->payment.checkOwed && markedPaid(entry->payment)) {
+            entry->payment.checkOwed = true;
+            paidMarked = true;
+        }
+    }
     rebuildIndex(list);
     list.known = true;
     list.changeCount = defaults.changeCount(kPaymentKey);
     // A new stamp is kept at once, so that a later launch counts the day from this one too.
-    if (restamped) std::ignore = writeKeptList(list);
+    if (restamped || paidMarked) std::ignore = writeKeptList(list);
 }
 
 // The kept payments, read again only when something else changed them on disk.
@@ -228,6 +288,7 @@ bool writeKeptList(KeptList& list) {
         defaults.setJson_forKey(written, kPaymentKey);
     const bool written_ = defaults.synchronize();
     list.changeCount = defaults.changeCount(kPaymentKey);
+    if (written_) forgetMarksOfPaymentsGone(list);
     return written_;
 }
 
@@ -305,6 +366,8 @@ bool paymentHandedOver(const Payment& handedOver) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     Payment payment = handedOver;
     if (payment.signIn.empty()) payment.signIn = currentSignIn();
+    // Without its mark a "paid" that the disk cannot take would be lost to a kill.
+    if (!writeHandedMark(payment)) return false;
     auto& list = keptList();
     auto entriesBefore = list.entries;
     std::optional<KeptPayment> before;
@@ -377,6 +440,8 @@ std::optional<Payment> takePaidResult(const std::string& account) {
     }
     waited->payment.checkOwed = true;
     const Payment payment = waited->payment;
+    // Kept even when the list cannot be written now (a full disk): the next launch still checks it.
+    markPaid(payment);
     keepKeptList(list);
     return payment;
 }

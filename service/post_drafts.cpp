@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <system_error>
 #include <tuple>
 
@@ -76,18 +77,33 @@ std::optional<Json> readDraft(const fs::path& file) {
     return platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600);
 }
 
-QuestionDraft questionFrom(const fs::path& file, const Json& fields) {
+// A draft's picture by its index in the draft: from its file, or from a draft waiting in memory.
+using PictureAt = std::function<platform::ImagePtr(const Json* index)>;
+
+PictureAt picturesOfFile(const fs::path& draftFile) {
+    return [draftFile](const Json* index) { return readPicture(draftFile, index); };
+}
+
+PictureAt picturesInMemory(const std::vector<platform::ImagePtr>& pictures) {
+    return [&pictures](const Json* index) -> platform::ImagePtr {
+        auto n = platform::integerOf(index);
+        if (!n || *n < 0 || static_cast<size_t>(*n) >= pictures.size()) return nullptr;
+        return pictures[static_cast<size_t>(*n)];
+    };
+}
+
+QuestionDraft questionFrom(const PictureAt& pictureAt, const Json& fields) {
     QuestionDraft draft;
     draft.account = platform::stringMember(fields, "account");
     draft.text = platform::stringMember(fields, "text");
     draft.cropID = platform::optionalStringMember(fields, "cropID");
     if (const Json* pictures = platform::member(fields, "pictures"); pictures && pictures->is_array())
         for (const auto& index : *pictures)
-            if (auto image = readPicture(file, &index)) draft.pictures.push_back(image);
+            if (auto image = pictureAt(&index)) draft.pictures.push_back(image);
     return draft;
 }
 
-ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
+ArticleDraft articleFrom(const PictureAt& pictureAt, const Json& fields) {
     ArticleDraft draft;
     draft.account = platform::stringMember(fields, "account");
     draft.articleID = platform::optionalStringMember(fields, "articleID");
@@ -96,7 +112,7 @@ ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
     draft.placeHolderText = platform::stringMember(fields, "placeHolderText");
     if (const Json* covers = platform::member(fields, "covers"); covers && covers->is_array())
         for (const auto& cover : *covers) {
-            ArticleCover slot{readPicture(file, platform::member(cover, "picture")),
+            ArticleCover slot{pictureAt(platform::member(cover, "picture")),
                               platform::optionalStringMember(cover, "path")};
             // A cover whose picture file is gone and that never went up is lost.
             if (slot.image || slot.path) draft.covers.push_back(std::move(slot));
@@ -106,10 +122,13 @@ ArticleDraft articleFrom(const fs::path& file, const Json& fields) {
             if (auto path = platform::optionalStringMember(entry, "path"))
                 draft.bodyPictures.emplace_back(*path);
             else
-                draft.bodyPictures.emplace_back(readPicture(file, platform::member(entry, "picture")));
+                draft.bodyPictures.emplace_back(pictureAt(platform::member(entry, "picture")));
         }
     return draft;
 }
+
+// The id of a draft that waits in memory: no file's id starts so.
+constexpr const char* kUnwrittenPrefix = "unwritten:";
 
 }  // namespace
 
@@ -137,23 +156,73 @@ std::vector<fs::path> PostDrafts::draftFiles(const std::string& account, char ki
     return files;
 }
 
-std::string PostDrafts::write(const std::string& account, char kind, Json fields, Sending sending,
-                              const std::vector<platform::ImagePtr>& pictures) {
-    fields["sending"] = sending == Sending::yes;
+std::string PostDrafts::writeFiles(const std::string& account, char kind, const Json& fields, bool sending,
+                                   const std::vector<platform::ImagePtr>& pictures) {
     const fs::path folder = accountFolder(account);
     if (!platform::createPrivateDirectories(folder)) return {};
     std::vector<uint64_t> used;
     for (const fs::path& existing : draftFiles(account, 0)) used.push_back(draftNumber(existing).value_or(0));
     const uint64_t n = newDraftNumber(used);
     const fs::path file = folder / (std::string(1, kind) + "-" + std::to_string(n) + ".json");
-    for (size_t i = 0; i < pictures.size(); ++i)
-        if (pictures[i] &&
-            !platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600))
-            return {};
-    if (!platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600)) return {};
+    Json written = fields;
+    written["sending"] = sending;
+    bool whole = true;
+    for (size_t i = 0; whole && i < pictures.size(); ++i)
+        whole = !pictures[i] ||
+                platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600);
+    whole = whole && platform::writeFileAtomically(file, platform::writeJson(written, false), 0600);
+    if (!whole) {
+        // No picture stays on disk without the draft that names it.
+        std::error_code error;
+        for (size_t i = 0; i < pictures.size(); ++i) fs::remove(pictureFile(file, i), error);
+        fs::remove(file, error);
+        return {};
+    }
     const std::string id = (folder.filename() / file.stem()).string();
-    if (sending == Sending::yes) sending_.insert(id);
+    if (sending) sending_.insert(id);
     return id;
+}
+
+std::string PostDrafts::write(const std::string& account, char kind, Json fields, Sending sending,
+                              const std::vector<platform::ImagePtr>& pictures) {
+    writeWaiting();
+    const bool out = sending == Sending::yes;
+    if (std::string id = writeFiles(account, kind, fields, out, pictures); !id.empty()) return id;
+    // No room: the words and pictures wait in memory, for their writer, until there is.
+    platform::consoleLog("a draft could not be written: kept in memory until there is room");
+    Unwritten waiting{kUnwrittenPrefix + std::to_string(++unwrittenCount_),
+                      account,
+                      kind,
+                      std::move(fields),
+                      pictures,
+                      out};
+    unwritten_.push_back(std::move(waiting));
+    return unwritten_.back().id;
+}
+
+void PostDrafts::writeWaiting() {
+    for (auto it = unwritten_.begin(); it != unwritten_.end();) {
+        const std::string id = writeFiles(it->account, it->kind, it->fields, it->sending, it->pictures);
+        if (id.empty()) return;  // still no room: the rest wait too, oldest first
+        writtenAs_[it->id] = id;
+        it = unwritten_.erase(it);
+    }
+}
+
+std::string PostDrafts::current(const std::string& id) const {
+    auto written = writtenAs_.find(id);
+    return written == writtenAs_.end() ? id : written->second;
+}
+
+const PostDrafts::Unwritten* PostDrafts::unwritten(const std::string& id) const {
+    for (const auto& draft : unwritten_)
+        if (draft.id == id) return &draft;
+    return nullptr;
+}
+
+bool PostDrafts::isWritten(const std::string& id) const {
+    const std::string file = current(id);
+    return !file.starts_with(kUnwrittenPrefix) && !id.empty() && fs::exists(fileOf(file));
 }
 
 std::string PostDrafts::keepQuestion(const QuestionDraft& draft, Sending sending) {
@@ -191,19 +260,30 @@ std::string PostDrafts::keepArticle(const ArticleDraft& draft, Sending sending) 
     return write(draft.account, kArticleKind, std::move(fields), sending, pictures);
 }
 
-void PostDrafts::postEnded(const std::string& id, bool sent) {
-    if (id.empty()) return;
+void PostDrafts::postEnded(const std::string& given, bool sent) {
+    if (given.empty()) return;
+    writeWaiting();
+    const std::string id = current(given);
     sending_.erase(id);
     if (sent) return discard(id);
+    for (auto& draft : unwritten_)
+        if (draft.id == id) {
+            draft.sending = false;
+            return;
+        }
     const fs::path file = fileOf(id);
     auto fields = readDraft(file);
     if (!fields) return;
+    // Left marked as being sent, it still shows as kept for the rest of the run (no post of the run
+    // sends it), and the next launch marks it kept.
     if (!rewriteAsKept(file, *fields)) platform::consoleLog("a kept draft could not be written");
 }
 
-void PostDrafts::discard(const std::string& id) {
-    if (id.empty()) return;
+void PostDrafts::discard(const std::string& given) {
+    if (given.empty()) return;
+    const std::string id = current(given);
     sending_.erase(id);
+    if (std::erase_if(unwritten_, [&](const Unwritten& draft) { return draft.id == id; }) > 0) return;
     const fs::path file = fileOf(id);
     std::error_code error;
     // The pictures first: a draft file never names a picture that is gone on purpose.
@@ -211,8 +291,10 @@ void PostDrafts::discard(const std::string& id) {
     fs::remove(file, error);
 }
 
-std::optional<std::string> PostDrafts::accountOf(const std::string& id) const {
-    if (id.empty()) return std::nullopt;
+std::optional<std::string> PostDrafts::accountOf(const std::string& given) const {
+    if (given.empty()) return std::nullopt;
+    const std::string id = current(given);
+    if (const Unwritten* waiting = unwritten(id)) return waiting->account;
     auto fields = readDraft(fileOf(id));
     if (!fields) return std::nullopt;
     return platform::optionalStringMember(*fields, "account");
@@ -221,6 +303,10 @@ std::optional<std::string> PostDrafts::accountOf(const std::string& id) const {
 template <class Draft, class Wanted, class Make>
 std::optional<KeptDraft<Draft>> PostDrafts::newestKept(const std::string& account, char kind, Wanted wanted,
                                                        Make make) const {
+    // Those waiting in memory came after every file (a file written meanwhile wrote them all).
+    for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
+        if (!it->sending && it->kind == kind && it->account == account && wanted(it->fields))
+            return KeptDraft<Draft>{it->id, make(picturesInMemory(it->pictures), it->fields)};
     const auto files = draftFiles(account, kind);
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
         const std::string id = (it->parent_path().filename() / it->stem()).string();
@@ -228,7 +314,7 @@ std::optional<KeptDraft<Draft>> PostDrafts::newestKept(const std::string& accoun
         auto fields = readDraft(*it);
         if (!fields || platform::optionalStringMember(*fields, "account") != account || !wanted(*fields))
             continue;
-        return KeptDraft<Draft>{id, make(*it, *fields)};
+        return KeptDraft<Draft>{id, make(picturesOfFile(*it), *fields)};
     }
     return std::nullopt;
 }
@@ -254,6 +340,10 @@ std::optional<KeptDraft<ArticleDraft>> PostDrafts::newestReEdit(const std::strin
 }
 
 bool PostDrafts::hasQuestion(const std::string& account, const std::string& text) const {
+    for (const auto& draft : unwritten_)
+        if (draft.kind == kQuestionKind && draft.account == account &&
+            platform::optionalStringMember(draft.fields, "text") == text)
+            return true;
     for (const auto& file : draftFiles(account, kQuestionKind)) {
         auto fields = readDraft(file);
         if (fields && platform::optionalStringMember(*fields, "account") == account &&
@@ -265,6 +355,12 @@ bool PostDrafts::hasQuestion(const std::string& account, const std::string& text
 
 void PostDrafts::claimWriterless(const std::string& account) {
     if (account == kNoWriter) return;
+    writeWaiting();
+    for (auto& draft : unwritten_)
+        if (draft.account == kNoWriter && !draft.sending) {
+            draft.account = account;
+            draft.fields["account"] = account;
+        }
     // Oldest first, so that the newest stays the newest under its new account.
     for (const fs::path& file : draftFiles(kNoWriter, 0)) {
         auto fields = readDraft(file);
@@ -273,20 +369,25 @@ void PostDrafts::claimWriterless(const std::string& account) {
         if (sending_.count(id)) continue;
         std::string claimed;
         if (file.filename().string().front() == kQuestionKind) {
-            QuestionDraft draft = questionFrom(file, *fields);
+            QuestionDraft draft = questionFrom(picturesOfFile(file), *fields);
             draft.account = account;
             claimed = keepQuestion(draft, Sending::no);
         } else if (file.filename().string().front() == kArticleKind) {
-            ArticleDraft draft = articleFrom(file, *fields);
+            ArticleDraft draft = articleFrom(picturesOfFile(file), *fields);
             draft.account = account;
             claimed = keepArticle(draft, Sending::no);
         }
         // Kept where it was when the account's copy could not be written.
-        if (!claimed.empty()) discard(id);
+        if (isWritten(claimed)) {
+            discard(id);
+        } else {
+            discard(claimed);
+        }
     }
 }
 
 PostDrafts::TakenBack PostDrafts::takeBackEarlierRun(const std::string& account) {
+    writeWaiting();
     TakenBack taken;
     std::error_code error;
     for (const auto& folder : fs::directory_iterator(folder_, error)) {

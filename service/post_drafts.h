@@ -4,10 +4,13 @@
 // starts and removes it once the server took it, so a refused post, or one that a kill cut off,
 // leaves its draft for the account that wrote it, and for no other. A draft whose writer is not
 // known (the text of a pending row of an older store, found while nobody is signed in) waits under
-// kNoWriter until an account claims it. Main thread.
+// kNoWriter until an account claims it. A draft the disk has no room for is never dropped: it is
+// kept in memory for the run, shown to its writer as a kept one, and written at the next call that
+// finds room (a kill before then loses it). Main thread.
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -54,9 +57,9 @@ class PostDrafts {
     explicit PostDrafts(std::filesystem::path folder);
 
     // A post starts: its draft goes to disk (marked as being sent) and stays out of every compose
-    // screen until the post ends. Returns the draft's id; empty when it could not be written (the
-    // post still goes; only the kept copy is missing). With `Sending::no` the draft is kept at once,
-    // as a post that ended refused would leave it.
+    // screen until the post ends. Returns the draft's id, never empty: a draft that could not be
+    // written (no room) waits in memory under its id until a later call writes it (isWritten). With
+    // `Sending::no` the draft is kept at once, as a post that ended refused would leave it.
     enum class Sending { yes, no };
     std::string keepQuestion(const QuestionDraft& draft, Sending sending = Sending::yes);
     std::string keepArticle(const ArticleDraft& draft, Sending sending = Sending::yes);
@@ -64,8 +67,13 @@ class PostDrafts {
     void postEnded(const std::string& id, bool sent);
     // The user sent or left the kept draft a screen showed.
     void discard(const std::string& id);
-    // The account a draft on disk was kept for; none when there is no such draft.
+    // The account a draft was kept for; none when there is no such draft.
     std::optional<std::string> accountOf(const std::string& id) const;
+    // Whether the draft is on disk, so that it outlives the run.
+    bool isWritten(const std::string& id) const;
+    // Writes the drafts waiting in memory, as far as there is room. Every call that changes drafts
+    // tries it first; the app calls it before it reads them.
+    void writeWaiting();
 
     // The newest kept draft of the account that no post of this run is sending.
     std::optional<KeptDraft<QuestionDraft>> newestQuestion(const std::string& account) const;
@@ -95,6 +103,21 @@ class PostDrafts {
     std::filesystem::path accountFolder(const std::string& account) const;
 
   private:
+    // A draft the disk had no room for: what its file and pictures would hold.
+    struct Unwritten {
+        std::string id;  // kUnwrittenPrefix and a number: never a file's id
+        std::string account;
+        char kind = 0;
+        platform::Json fields;
+        std::vector<platform::ImagePtr> pictures;
+        bool sending = false;
+    };
+    // Writes a draft's pictures and file; the id, or empty with nothing of it left on disk.
+    std::string writeFiles(const std::string& account, char kind, const platform::Json& fields, bool sending,
+                           const std::vector<platform::ImagePtr>& pictures);
+    // The id a draft has now: one written since it waited in memory has its file's.
+    std::string current(const std::string& id) const;
+    const Unwritten* unwritten(const std::string& id) const;
     std::string write(const std::string& account, char kind, platform::Json fields, Sending sending,
                       const std::vector<platform::ImagePtr>& pictures);
     std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;
@@ -105,5 +128,8 @@ class PostDrafts {
     std::filesystem::path fileOf(const std::string& id) const;
 
     std::filesystem::path folder_;
-    std::set<std::string> sending_;  // ids of the posts of this run that are still out
+    std::set<std::string> sending_;                 // ids of the posts of this run that are still out
+    std::vector<Unwritten> unwritten_;              // oldest first
+    std::map<std::string, std::string> writtenAs_;  // an id from memory → its file's id
+    uint64_t unwrittenCount_ = 0;
 };

@@ -1,8 +1,14 @@
 #include "service/request_manager.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/foundation/app_folders.h"
+#include "platform/foundation/digest.h"
 #include "platform/foundation/user_defaults.h"
 #include "service/chat_app_requests.h"
 #include "service/installed_hook.h"
+#include "service/page_picture.h"
 #include "service/service_reply.h"
 #include "service/shared_instance.h"
 #include "service/sign_in_change.h"
@@ -50,6 +56,21 @@ std::shared_ptr<RequestManager> RequestManager::create(Context context) {
 
 RequestManager::RequestManager(Context context) : context_(std::move(context)) {}
 
+namespace {
+
+// The note of the sign-in the store's own lists were kept for: it is written once the store file took
+// the delete of a change of sign-in, so, with room, before that sign-in's rows come. The note of a
+// delete still to be made (kEndedSignInRowsKey) can be lost to a full disk; this one then holds, and
+// a launch whose kept sign-in is another deletes the lists again.
+constexpr const char* kStoreRowsSignInKey = "storeRowsSignIn";
+
+// A sign-in as the note names it: a digest of its login key, never the key; empty when signed out.
+std::string storeSignInOf(const std::optional<std::string>& key) {
+    return key ? platform::sha1Hex("store-rows-sign-in:" + *key) : std::string();
+}
+
+}  // namespace
+
 void RequestManager::init() {
     requestManager_ = &platform::HttpClient::shared();
     user_ = User::shareUserInfo();
@@ -63,8 +84,18 @@ void RequestManager::init() {
     uid_ = platform::UserDefaults::standard().stringForKey("uid");
     signInObserver_ = observeSignInChange(weak_from_this(), &RequestManager::forgetSignInState);
     // An ended sign-in's lists that an earlier run deleted but could not write (the store was held
-    // and the run was killed) go again, before anything reads them.
-    if (platform::UserDefaults::standard().boolForKey(kEndedSignInRowsKey)) deleteEndedSignInRows();
+    // and the run was killed) go again, before anything reads them. The note of that delete may not
+    // have reached the disk either (it was full): the store's rows then name, by the sign-in they were
+    // last kept for, another sign-in than the one kept now, and go all the same.
+    auto& defaults = platform::UserDefaults::standard();
+    const auto rowsSignIn = defaults.stringForKey(kStoreRowsSignInKey);
+    if (!rowsSignIn) {
+        // A store of a run before the note: its rows are the kept sign-in's.
+        defaults.setObject_forKey(storeSignInOf(uid_), kStoreRowsSignInKey);
+        defaults.synchronize();
+    }
+    if (defaults.boolForKey(kEndedSignInRowsKey) || (rowsSignIn && *rowsSignIn != storeSignInOf(uid_)))
+        deleteEndedSignInRows();
 }
 
 void RequestManager::deleteEndedSignInRows() {
@@ -74,8 +105,12 @@ void RequestManager::deleteEndedSignInRows() {
     for (ListLoads& loads : messageListLoads_) loads.forget();
     // Without a store the note waits for a run that has one.
     if (!context_) return;
-    context_->whenChangesWritten(
-        [] { platform::UserDefaults::standard().removeObjectForKey(kEndedSignInRowsKey); });
+    context_->whenChangesWritten([signIn = storeSignInOf(uid_)] {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.removeObjectForKey(kEndedSignInRowsKey);
+        defaults.setObject_forKey(signIn, kStoreRowsSignInKey);
+        defaults.synchronize();
+    });
 }
 
 void RequestManager::forgetSignInState() {
@@ -101,6 +136,12 @@ void RequestManager::saveUid() {
         VKWalletManager::shareWalletManager()->forgetAccount();
         // The address of the last page shown was the sign-in's.
         defaults.removeObjectForKey("urlString");
+        // So is the picture a page picked; signed out, it goes. (A sign-in keeps it: a registration
+        // picks its head picture before its sign-in and sends it after.)
+        if (!uid_) {
+            std::error_code error;
+            std::filesystem::remove(platform::AppFolders::documents() / pagepicture::kFileName, error);
+        }
         defaults.setBool_forKey(true, kEndedSignInRowsKey);
         defaults.synchronize();
         deleteEndedSignInRows();

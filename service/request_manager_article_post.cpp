@@ -127,8 +127,9 @@ void RequestManager::insertOneArticleModelBlockHandelSuccess(BlockHandleIsSucces
     row->setType(articleKindForCovers(draftCoverCount(*words())));
     if (!context()->save()) {
         // Not kept: a later save of someone else would otherwise store a row the editor never saw
-        // accepted, and a second tap on send would add another.
+        // accepted, and a second tap on send would add another. The editor says why.
         context()->deleteObject(row);
+        if (block) block(false);
         return;
     }
     // A new article: it never carries the id of an article someone re-edits meanwhile.
@@ -162,7 +163,10 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
         row->setTimeText(postingTime(*user()));
         row->setType(articleKindForCovers(draftCoverCount(*words())));
     }
-    if (!context()->save()) return;
+    if (!context()->save()) {
+        if (block) block(false);
+        return;
+    }
     ArticlePost::handOver(*this, row, articleID.value_or(""));
     if (block) block(true);
 }

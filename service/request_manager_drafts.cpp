@@ -20,6 +20,8 @@ PostDrafts& RequestManager::postDrafts() {
 
 std::string RequestManager::claimingAccount() {
     const std::string account = signedInAccount();
+    // Drafts the disk had no room for are written once there is.
+    postDrafts().writeWaiting();
     // What waited for a writer to sign in is the first signed-in account's.
     if (!account.empty()) postDrafts().claimWriterless(account);
     return account;
@@ -52,11 +54,12 @@ void RequestManager::discardKeptDraft(const std::string& id) {
 namespace {
 
 // Keeps `draft` for its writer in place of the kept draft `shown` of that writer, when the writer is
-// not the one signed in.
+// not the one signed in. The shown one goes only once the new one is on disk: words kept in memory
+// for want of room end with the run.
 template <class Draft, class Keep>
 void keepForAbsentWriter(RequestManager& m, const Draft& draft, const std::string& shown, Keep keep) {
     if (draft.account.empty() || m.isSignedInAs(draft.account)) return;
-    if (keep(draft).empty()) return;
+    if (!m.postDrafts().isWritten(keep(draft))) return;
     if (m.postDrafts().accountOf(shown) == draft.account) m.postDrafts().discard(shown);
 }
 

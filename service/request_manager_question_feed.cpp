@@ -238,7 +238,14 @@ void RequestManager::insertOneListModelBlockHandleIsSuccess(BlockHandleIsSuccess
     row->setIdentitiesName("");
     row->setCropID(cropID());
     row->setType1(kindForPhotoCount(draft.pictures.size()));
-    if (!context()->save()) return;
+    // A save the disk has no room for, or that waits for another holder's lock, is put off and counts
+    // as made: the post goes. One that failed is not kept: the row goes (another tap would otherwise
+    // leave another unsaved row) and the screen keeps the question and says why.
+    if (!context()->save()) {
+        context()->deleteObject(row);
+        if (block) block(false);
+        return;
+    }
     QuestionPosting::handOver(*this, row, std::move(draft));
     words()->setQuestinText(std::nullopt);
     words()->imagesArr().clear();

@@ -11,6 +11,7 @@
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/vk_text_view.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
 #include "platform/ui/class_registry.h"
@@ -693,6 +694,31 @@ TEST_F(ArticleEditorTest, ANewArticleStoresAPendingRowAndShowsTheTab) {
     // nothing is left there holding the article handed over.
     EXPECT_EQ(nav_->topViewController(), tab_);
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    server().holdReplies(false);
+}
+
+// "发布" never fails silently: on a full disk the row's save is put off and the article goes; a save
+// the store fails leaves no row, keeps the editor with its words, says why, and the next tap goes.
+TEST_F(ArticleEditorTest, PublishingOnAFullDiskGoesAndAFailedSaveSaysSoLeavingNoRow) {
+    signIn();
+    openEditor();
+    pickCovers({photo()});
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    server().holdReplies(true);
+    context_->failNextSaveForTesting();
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("文章保存失败，请重试"));
+    EXPECT_FALSE(words().isSendArticleInfo()) << "no article is being sent";
+    EXPECT_TRUE(articleRows().empty()) << "no unsaved row left pending";
+    EXPECT_EQ(nav_->topViewController(), editor_);
+
+    ui().advance(3);
+    {
+        platform::FullDiskScope full;
+        ui().tap(editor_->pressArticleButton());
+        EXPECT_TRUE(words().isSendArticleInfo());
+        EXPECT_EQ(articleRows().size(), 1u) << "handed over";
+    }
     server().holdReplies(false);
 }
 

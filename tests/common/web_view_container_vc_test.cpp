@@ -186,6 +186,8 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
 
     // A picture picked for a frame goes back to that frame; its upload's reply, which comes after the
     // frame has gone, goes nowhere.
+    useBundledData();
+    manager().setUid("key-7");
     webView->clearEvaluatedScripts();
     post({{"name", "selectUserHeaderImage"}, {"callbackId", "pic"}, {"noCut", 1}}, framed);
     ui().pressAlertAction("相册");
@@ -197,8 +199,6 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
     EXPECT_FALSE(webView->evaluatedScriptFrames()[0].isMainFrame);
     EXPECT_EQ(webView->evaluatedScriptFrames()[0].request.url, framed);
 
-    useBundledData();
-    manager().setUid("key-7");
     webView->clearEvaluatedScripts();
     server().holdReplies(true);
     post({{"name", "upLoadImage"}, {"callbackId", "up"}}, framed);
@@ -364,6 +364,8 @@ TEST_F(BridgeTest, OpenWebViewOpensOnlyHttpAndHttpsAddresses) {
 }
 
 TEST_F(BridgeTest, PictureRequestCropsByTheRatioAndUploadsToItsPath) {
+    useBundledData();
+    manager().setUid("key-7");
     showWebScreen();
     post({{"name", "selectUserHeaderImage"}, {"callbackId", "pic"}, {"width", 300}, {"height", "200"}});
     EXPECT_DOUBLE_EQ(web_->format(), 1.5);
@@ -392,8 +394,6 @@ TEST_F(BridgeTest, PictureRequestCropsByTheRatioAndUploadsToItsPath) {
     EXPECT_EQ(scripts()[0], WebViewContainerVC::callbackScript("pic", writeJson(reply, false)));
     EXPECT_TRUE(refreshSuppressed);
 
-    useBundledData();
-    manager().setUid("key-7");
     web_->webView()->clearEvaluatedScripts();
     post({{"name", "upLoadImage"}, {"callbackId", "up"}});
     waitUntil([&] { return !scripts().empty(); });
@@ -487,6 +487,66 @@ TEST_F(BridgeTest, AnUploadGoesWhereThePickThatWroteTheFileWasForNotWhereACancel
         ASSERT_EQ(uploads.size(), 1u);
         ASSERT_TRUE(uploads[0].file("imgFile"));
         EXPECT_EQ(uploads[0].file("imgFile")->bytes, *photo);
+    }
+}
+
+// A pick is the page load's and the sign-in's it was made for: once the page loaded again, or another
+// account (or nobody) is signed in, an upload with no new pick sends nothing, and a sign-out removes
+// the picked file.
+TEST_F(BridgeTest, APickAllowsAnUploadOnlyForItsPageLoadAndItsSignIn) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    const auto file = AppFolders::documents() / "yztTempImage.png";
+    const struct {
+        const char* what;
+        std::function<void()> then;
+        bool fileStays;
+    } cases[] = {
+        {"the page loaded again",
+         [this] {
+             web_->webView()->reload();
+             waitUntil([&] { return !web_->webView()->isLoading(); });
+         },
+         true},
+        {"another account signed in",
+         [this] {
+             manager().setUid("key-B");
+             manager().setUID("20002");
+             manager().saveUid();
+         },
+         true},
+        {"signed out by the page",
+         [this] {
+             post({{"name", "outLogin"}});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager().setUid("key-A");
+        manager().setUID("10001");
+        manager().saveUid();
+        showWebScreen();
+        waitUntil([&] { return !web_->webView()->isLoading(); });
+        post({{"name", "selectUserHeaderImage"}, {"callbackId", "head"}});
+        ui().pressAlertAction("相册");
+        ui().advance(1);
+        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                    ImagePickerSourceType::PhotoLibrary, "");
+        ui().tap(Query::text("选取"));
+        ui().advance(1);
+        ASSERT_EQ(web_->presentedViewController(), nullptr);
+        ASSERT_TRUE(readFile(file)) << "the pick wrote its file";
+        ASSERT_EQ(web_->pictureFormat(), std::optional<double>(0));
+
+        c.then();
+        EXPECT_EQ(readFile(file).has_value(), c.fileStays);
+        server().clearRequests();
+        web_->webView()->clearEvaluatedScripts();
+        post({{"name", "upLoadImage"}, {"callbackId", "up"}});
+        ui().advance(1);
+        EXPECT_TRUE(server().requestsTo("/api/pub/user/userinfo.ashx", "headpic").empty());
+        for (const auto& request : server().requests()) EXPECT_EQ(request.method, "GET") << request.target;
+        EXPECT_TRUE(scripts().empty());
     }
 }
 
@@ -670,6 +730,33 @@ TEST_F(BridgeTest, SignOutClearsKeyAndRightsAndGoesToTheRoot) {
     EXPECT_FALSE(UserDefaults::standard().stringForKey("name"));
     EXPECT_FALSE(UserDefaults::standard().stringForKey("uid"));
     EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+// A page address that carries the login key is kept without it, in the settings file on disk, and
+// the kept address goes with the sign-in.
+TEST_F(BridgeTest, AKeptPageAddressHoldsNoLoginKeyAndGoesAtSignOut) {
+    writeDataFile("pages/demo/user.html", "<html><head><title>圈子</title></head></html>");
+    manager().setUid("sample-login-key-10001");
+    manager().setUID("10001");
+    manager().saveUid();
+    std::vector<std::shared_ptr<ViewControllerBase>> stack{ViewControllerBase::create<Plain>()};
+    web_ = ViewControllerBase::create<JumpViewController>();
+    web_->setHtmlAddress(page() + "?key=sample-login-key-10001&tab=2");
+    stack.push_back(web_);
+    nav_ = ViewControllerBase::create<NavigationController>(stack.front());
+    nav_->setViewControllers(stack);
+    launch(nav_);
+    waitUntil([&] { return UserDefaults::standard().stringForKey("urlString").has_value(); });
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    const auto kept = readFile(UserDefaults::mainFilePath());
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept->find("tab=2"), std::string::npos) << *kept;
+    EXPECT_EQ(kept->find("sample-login-key"), std::string::npos) << *kept;
+
+    post({{"name", "outLogin"}});
+    EXPECT_FALSE(UserDefaults::standard().stringForKey("urlString"));
+    UserDefaults::standard().reload();
+    EXPECT_FALSE(UserDefaults::standard().stringForKey("urlString")) << "after a restart too";
 }
 
 TEST_F(BridgeTest, AnswersThatCarryTextAndTheirSlots) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/full_disk.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -258,6 +259,49 @@ TEST_F(AskQuestionTest, SendingStoresThePendingRowAndGoesBackToTheTab) {
     EXPECT_EQ(row->type1(), "image2");
     EXPECT_EQ(row->cropID(), "4");
     EXPECT_EQ(row->text1(), "  叶子发黄 ");
+}
+
+TEST_F(AskQuestionTest, OnAFullDiskTheQuestionIsHandedOverWithOneRowWrittenOnceThereIsRoom) {
+    signIn();
+    manager().setCropID(std::string("4"));
+    compose(0);
+    ui().type(screen_->textView(), "叶子发黄");
+    {
+        platform::FullDiskScope full;
+        ui().tap(screen_->askQ());
+        EXPECT_EQ(nav_->viewControllers().size(), 1u) << "handed over, back on the tab";
+        // The tab sends it (tests/questions/refused_question_disk_full.yzt shows it going out).
+        auto rows = context_->executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->size(), 1u);
+        EXPECT_TRUE(context_->hasPutOffSave());
+    }
+    ui().advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    EXPECT_FALSE(context_->hasChanges());
+}
+
+TEST_F(AskQuestionTest, AQuestionWhoseRowTheStoreCouldNotKeepStaysAndSaysSo) {
+    signIn();
+    compose(1);
+    ui().type(screen_->textView(), "叶子发黄");
+    context_->failNextSaveForTesting();
+    ui().tap(screen_->askQ());
+    EXPECT_TRUE(showsText("问题保存失败，请重试"));
+    EXPECT_EQ(nav_->topViewController(), screen_) << "the screen stays with the question";
+    EXPECT_EQ(screen_->textView()->text(), "叶子发黄");
+    EXPECT_EQ(SomeEssentialWords::shareWords()->imagesArr().size(), 1u);
+    EXPECT_FALSE(SomeEssentialWords::shareWords()->isPostQuestion());
+    auto rows = context_->executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty()) << "no unsaved row left pending";
+
+    ui().advance(3);
+    ui().tap(screen_->askQ());
+    EXPECT_EQ(nav_->viewControllers().size(), 1u) << "the next tap sends it";
+    rows = context_->executeFetchRequest(platform::FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 1u);
+    EXPECT_FALSE(context_->hasChanges());
 }
 
 TEST_F(AskQuestionTest, SignedOutSendingSaysNotSignedInAndKeepsTheQuestionForItsWriter) {

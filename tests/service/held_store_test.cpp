@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/foundation/full_disk.h"
 #include "tests/service/operations_fixture.h"
 #include "tests/support/store_lock_holder.h"
 
@@ -62,6 +63,31 @@ TEST_P(HeldStoreTest, APageLoadedWhileTheStoreIsWriteLockedIsShownAndWrittenOnce
     EXPECT_TRUE(context().hasPutOffSave());
 
     holder.release();
+    advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+    EXPECT_FALSE(context().hasChanges());
+    EXPECT_EQ(storedCount(c.entity), shown);
+}
+
+// The disk has no room for the page: the load says YES (no network failure is said for a storage
+// one), the context shows the server's rows, and the file gets them once there is room.
+TEST_P(HeldStoreTest, APageLoadedOnAFullDiskIsShownAndWrittenOnceThereIsRoom) {
+    const HeldStoreCase& c = GetParam();
+    insertRow<ListModel>({{"type1", "text"}, {"questionID", "stale"}});
+    insertRow<ArticleModel>({{"type", "arttext"}, {"articleID", "stale"}});
+    size_t shown = 0;
+    {
+        platform::FullDiskScope full;
+        FlagCalls calls;
+        c.load(manager(), calls.block());
+        waitForCall(calls);
+        EXPECT_EQ(calls.flags, std::vector<bool>{true});
+        shown = shownRows(c.entity);
+        EXPECT_GT(shown, 1u) << "the server's rows";
+        EXPECT_EQ(storedCount(c.entity), 1u) << "nothing written while the disk is full";
+        EXPECT_TRUE(context().hasPutOffSave());
+        advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
+        EXPECT_TRUE(context().hasChanges()) << "still no room";
+    }
     advance(platform::ManagedObjectContext::kPutOffSaveRetryInterval);
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(storedCount(c.entity), shown);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
 #include "platform/image/image.h"
 #include "tests/support/temp_dir.h"
@@ -135,6 +136,81 @@ TEST(PostDraftsTest, ADraftWithoutAWriterBecomesTheFirstClaimingAccountsAlone) {
     drafts.claimWriterless("777");
     EXPECT_FALSE(drafts.newestQuestion("777")) << "claimed once, by the first account";
     EXPECT_FALSE(drafts.newestQuestion(PostDrafts::kNoWriter));
+}
+
+// Every file under the drafts folder.
+std::vector<std::string> filesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file()) found.push_back(entry.path().filename().string());
+    return found;
+}
+
+TEST(PostDraftsTest, ADraftTheDiskHasNoRoomForIsKeptForItsWriterAndWrittenOnceThereIsRoom) {
+    testsupport::TempDir home;
+    const auto picture = platform::Image::filled(3, 2, {10, 20, 30, 255});
+    std::string id;
+    {
+        PostDrafts run(home / "Drafts");
+        {
+            platform::FullDiskScope full;
+            id = run.keepQuestion({"501", "叶片发黄", {picture}, "4"});
+            ASSERT_FALSE(id.empty());
+            EXPECT_FALSE(run.isWritten(id));
+            EXPECT_EQ(filesUnder(home / "Drafts"), std::vector<std::string>{})
+                << "no picture left on disk without its draft";
+            EXPECT_FALSE(run.newestQuestion("501")) << "out with its post";
+            run.postEnded(id, false);  // the server refused it
+            auto kept = run.newestQuestion("501");
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->draft.text, "叶片发黄");
+            EXPECT_EQ(kept->draft.cropID, "4");
+            ASSERT_EQ(kept->draft.pictures.size(), 1u);
+            EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
+            EXPECT_EQ(run.accountOf(kept->id), "501");
+            EXPECT_FALSE(run.newestQuestion("777")) << "its writer's alone";
+            run.writeWaiting();
+            EXPECT_FALSE(run.isWritten(id));
+        }
+        run.writeWaiting();
+        EXPECT_TRUE(run.isWritten(id));
+        EXPECT_EQ(run.accountOf(id), "501");
+    }
+    PostDrafts nextRun(home / "Drafts");
+    EXPECT_EQ(nextRun.takeBackEarlierRun("501").questions, 0u) << "written as kept, not as being sent";
+    auto kept = nextRun.newestQuestion("501");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, "叶片发黄");
+    ASSERT_EQ(kept->draft.pictures.size(), 1u);
+    EXPECT_EQ(kept->draft.pictures[0]->height(), 2);
+}
+
+TEST(PostDraftsTest, ADraftWaitingInMemoryEndsWithItsPostOrItsScreen) {
+    const struct {
+        const char* what;
+        std::function<void(PostDrafts&, const std::string&)> end;
+    } cases[] = {
+        {"sent", [](PostDrafts& d, const std::string& id) { d.postEnded(id, true); }},
+        {"discarded by the screen that showed it",
+         [](PostDrafts& d, const std::string& id) {
+             d.postEnded(id, false);
+             d.discard(id);
+         }},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir home;
+        PostDrafts drafts(home / "Drafts");
+        std::string id;
+        {
+            platform::FullDiskScope full;
+            id = drafts.keepQuestion({"501", "叶片发黄", {}, std::nullopt});
+            c.end(drafts, id);
+        }
+        drafts.writeWaiting();
+        EXPECT_FALSE(drafts.newestQuestion("501")) << c.what;
+        EXPECT_EQ(filesUnder(home / "Drafts"), std::vector<std::string>{}) << c.what;
+    }
 }
 
 }  // namespace

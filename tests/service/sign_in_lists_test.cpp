@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/full_disk.h"
 #include "service/question_post_marks.h"
 #include "tests/service/operations_fixture.h"
 #include "tests/support/store_lock_holder.h"
@@ -400,6 +401,32 @@ TEST_F(SignInListsTest, AChangeOfSignInInARunThatKeptItsStoreInMemoryIsMadeAgain
     }
     EXPECT_FALSE(defaults().boolForKey("endedSignInRowsToDelete"));
     EXPECT_TRUE(manager().homeGridReadOwed()) << "B's grid never reached the file";
+}
+
+TEST_F(SignInListsTest, ASignOutOnAFullDiskLeavesNoneOfTheSignInsListsAfterAKill) {
+    // A's lists were stored with room. On a full disk A signs out: the key's removal holds (it needs
+    // no room), but neither the delete of A's lists nor its note reach the disk before a kill. The
+    // next launch, signed out and with room again, deletes them before anything reads them.
+    signInAWithItsLists();
+    {
+        platform::FullDiskScope full;
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
+        for (const char* entity : kOwnLists) EXPECT_EQ(shownCount(entity), 0u) << entity;
+        EXPECT_EQ(storedCount(CropModel::kEntityName), 1u) << "the file took nothing";
+    }
+    killAndLaunchAgain();
+    ASSERT_FALSE(manager().uid()) << "the sign-out held";
+    expectOwnListsGoneAndFeedsKept("after the kill");
+
+    // Written: the launch after it deletes nothing of the next sign-in's.
+    manager().setUid(std::string("key-b"));
+    manager().setUID(std::string("20002"));
+    manager().saveUid();
+    insertRow<MainInterfaceListModel>({{"cropId", "31"}, {"name", "乙的葡萄"}});
+    killAndLaunchAgain();
+    EXPECT_EQ(shownCount(MainInterfaceListModel::kEntityName), 1u);
 }
 
 // The home grid ends with exactly the followed crops. A grid that has had no answer since its

@@ -9,6 +9,8 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/store/store_error.h"
 #include "service/pending_save.h"
 #include "service/store_entities.h"
@@ -211,6 +213,44 @@ TEST_F(StoreTest, AStoreLockedByAnotherHolderIsLeftAsItIsAndTheRunKeepsItsDataIn
     EXPECT_NE(lines[0].find("left as it is"), std::string::npos) << lines[0];
     sqlite3_close(holder);
 
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_EQ(entry.path().string().find(StoreStack::kDamagedSuffix), std::string::npos) << entry.path();
+    StoreStack next;
+    auto reopened = next.managedObjectContext();
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(next.isInMemory());
+    EXPECT_EQ(ids(*reopened->executeFetchRequest(StoreReads::questionList())),
+              std::vector<std::string>{"kept"});
+}
+
+TEST_F(StoreTest, AStoreOpenedOnAFullDiskIsReadIntoMemoryAndTheFileKeptForTheNextLaunch) {
+    // An earlier run ended normally with a row; this launch finds no room on the disk.
+    const auto file = platform::AppFolders::documents() / "YunZhiTang.sqlite";
+    {
+        StoreStack stack;
+        auto context = stack.managedObjectContext();
+        ASSERT_TRUE(context);
+        insertQuestions(*context, {{"kept", "0", "2016-05-01T08:00:00", "3"}});
+    }
+    const auto before = platform::readFile(file);
+    ASSERT_TRUE(before);
+    {
+        platform::FullDiskScope full;
+        StoreStack stack;
+        auto context = stack.managedObjectContext();
+        ASSERT_TRUE(context) << "a store the app can read";
+        EXPECT_TRUE(stack.isInMemory());
+        EXPECT_FALSE(stack.error());
+        EXPECT_EQ(ids(*context->executeFetchRequest(StoreReads::questionList())),
+                  std::vector<std::string>{"kept"})
+            << "the stored rows show";
+        // The server's page is kept for the run.
+        insertQuestions(*context, {{"this run", "0", "2016-05-02T08:00:00", "3"}});
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_EQ(ids(*context->executeFetchRequest(StoreReads::questionList())),
+                  (std::vector<std::string>{"this run", "kept"}));
+    }
+    EXPECT_EQ(platform::readFile(file), before) << "the file is left as it was";
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
         EXPECT_EQ(entry.path().string().find(StoreStack::kDamagedSuffix), std::string::npos) << entry.path();
     StoreStack next;

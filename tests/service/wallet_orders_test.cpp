@@ -1124,6 +1124,36 @@ TEST_F(WalletOrdersTest, APaymentWhoseRecordCannotBeKeptIsNotHandedOver) {
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
 }
 
+// The chat app says "paid" while the disk has no room for the kept payments: the app is killed before
+// there is room. The next launch still owes the payment its check (its mark was renamed, which needs no
+// room); a payment whose result never came owes none.
+TEST_F(WalletOrdersTest, APaidTheDiskHadNoRoomForIsStillCheckedAfterAKill) {
+    const std::string account = "10001";
+    const chatrequests::Payment paid{"CZ8", chatrequests::PaymentKind::recharge, account, platform::now()};
+    ASSERT_TRUE(chatrequests::paymentHandedOver(paid));
+    {
+        platform::FullDiskScope full;
+        ASSERT_TRUE(chatrequests::takePaidResult(account));
+        killed();
+    }
+    EXPECT_EQ(owingCheck(account), std::vector<std::string>{"CZ8"});
+    EXPECT_FALSE(chatrequests::takePayResult(account)) << "a cancel does not undo the paid";
+    ASSERT_TRUE(chatrequests::paymentCheckAnswered(paid, chatrequests::CheckAnswer::paid));
+    killed();
+    EXPECT_TRUE(owingCheck(account).empty()) << "checked once";
+
+    // Handed over, no result before the kill: nothing is owed.
+    const chatrequests::Payment unanswered{"CZ9", chatrequests::PaymentKind::recharge, account,
+                                           platform::now()};
+    ASSERT_TRUE(chatrequests::paymentHandedOver(unanswered));
+    {
+        platform::FullDiskScope full;
+        killed();
+    }
+    EXPECT_TRUE(owingCheck(account).empty());
+    EXPECT_TRUE(chatrequests::takePayResult(account)) << "its result still counts";
+}
+
 // A recharge made while the profile's read was refused (the account id not known) is kept under the
 // sign-in that made it: after a kill, when the profile names the account, its "paid" is taken and its
 // check owed to that account.
