@@ -78,6 +78,11 @@ void MainArticleDetailVC::viewDidLoad() {
     navigationItem()->setTitle(kTitle);
     // The sponsor row's panel asks for its removal.
     const auto weak = weakAs<MainArticleDetailVC>();
+    // What the field holds is its writer's: once another account is in front it leaves the field,
+    // kept for the writer's next field of this article.
+    remarksOut_.typedIn([weak](const std::string& writer) {
+        if (auto self = weak.lock()) self->withdrawRemark(writer, std::string());
+    });
     observeForScreen(observers_, notification::kDeleCurrentRow, weak, WhileScreen::alive,
                      &MainArticleDetailVC::deleAdView);
     // A tap anywhere ends editing of the remark.

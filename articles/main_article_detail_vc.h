@@ -173,7 +173,7 @@ class MainArticleDetailVC : public ChirdViewController,
     std::shared_ptr<platform::Button> pressButton_;
     std::shared_ptr<platform::Label> toashLable_;
     // The remark out: once another account is in front its text and whatever its writer typed after
-    // it leave the field, kept for the writer (withdrawRemark).
+    // it leave the field, kept for the writer (withdrawRemark); words typed and never sent too.
     SendsOnScreen remarksOut_;
     void withdrawRemark(const std::string& writer, const std::string& typed);
 

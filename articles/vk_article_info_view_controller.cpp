@@ -68,6 +68,9 @@ void VKArticleInfoViewController::viewDidLoad() {
     navigationItem()->setTitle("文章");
     requestManager_ = RequestManager::shareWithMessagesManager();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
+    wordsOnScreen_.typedIn([weak = weakAs<VKArticleInfoViewController>()](const std::string& writer) {
+        if (auto self = weak.lock()) self->keepTypedComment(writer);
+    });
     // Empty lists; the table sizes its rows itself.
     dataSource_.clear();
     articleInfoDic_ = Json::object();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "common/sends_on_screen.h"
 #include "common/share_view.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
@@ -165,6 +166,10 @@ class VKArticleInfoViewController : public ChirdViewController,
 
     std::shared_ptr<platform::View> inputView_;
     std::shared_ptr<VKSuperTextView> textView_;
+    // What the bar holds is the words of the account last in front: once another account is, they
+    // leave the bar, kept for the writer's next bar of this article (keepTypedComment).
+    SendsOnScreen wordsOnScreen_;
+    void keepTypedComment(const std::string& writer);
     std::shared_ptr<platform::Label> holderLabel_;
     std::shared_ptr<platform::Button> pressButton_, backButton_;
     double keyboardHeight_ = 0;

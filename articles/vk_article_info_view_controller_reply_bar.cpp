@@ -224,6 +224,15 @@ void VKArticleInfoViewController::takeBackUnsentComment(std::optional<uint64_t> 
     textViewDidChange(*textView_);
 }
 
+void VKArticleInfoViewController::keepTypedComment(const std::string& writer) {
+    if (!textView_) return;
+    const std::string typed = textView_->text();
+    if (!typedtext::isBlank(typed))
+        UnsentReplies::shared().keep(UnsentReplies::To::article, writer, article_.articleID(),
+                                     UnsentReplies::shared().newSend(), {typed, {}, {}});
+    if (!typed.empty()) hideInputView();
+}
+
 void VKArticleInfoViewController::hideInputView() {
     textView_->setText("");
     textViewDidChange(*textView_);

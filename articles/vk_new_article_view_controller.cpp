@@ -68,6 +68,9 @@ void VKNewArticleViewController::viewDidLoad() {
     // The shared objects; no covers, no body pictures yet.
     requsetManager_ = RequestManager::shareWithMessagesManager();
     writer_ = requsetManager_->signedInAccount();
+    wordsOnScreen_.typedIn([weak = weakAs<VKNewArticleViewController>()](const std::string&) {
+        if (auto self = weak.lock()) self->leaveForAnotherAccount();
+    });
     words_ = SomeEssentialWords::shareWords();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     covers_.clear();
@@ -250,7 +253,7 @@ void VKNewArticleViewController::viewDidDisappear(bool animated) {
     if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end()) return;
     nav->interactivePopGestureRecognizer()->setEnabled(true);
     swipeStack_.reset();
-    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
+    if (!handedOver_ && !refused_ && !left_) keepWordsForAbsentWriter();
     // Abandoned or published: a cover upload that answers later no longer touches the shared list,
     // which belongs to the post or to the next editor now.
     left_ = true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "common/sends_on_screen.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image.h"
@@ -157,6 +158,9 @@ class VKNewArticleViewController : public ChirdViewController,
     // After the hand-over: an editor pushed on a tab's stack takes itself off it, so no screen is
     // left that holds the article handed over.
     void leaveTabStack(platform::NavigationController& nav);
+    // Another account came in front: what the editor holds, not handed over, waits for its writer's
+    // next editor, and the editor leaves its stack.
+    void leaveForAnotherAccount();
 
     std::shared_ptr<platform::TextField> titleFild_;
     std::shared_ptr<platform::Button> coverButtons_[3];
@@ -190,6 +194,7 @@ class VKNewArticleViewController : public ChirdViewController,
     bool handedOver_ = false;
     // The account signed in when the editor opened: the words typed here are its.
     std::string writer_;
+    SendsOnScreen wordsOnScreen_;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;
     // Opened while an earlier article is still being posted: it leaves again without touching it.

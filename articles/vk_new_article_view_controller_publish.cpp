@@ -204,9 +204,10 @@ void VKNewArticleViewController::popToNiMeiController() {
     auto tabs = AppLinks::tabBarController();
     auto nav = navigationController();
     // An editor the publish menu opened leaves with the menu; one pushed on a tab's stack (a row's
-    // "编辑", the article screen, a page's message on 圈子) is not presented. On another tab than
-    // "问专家" it leaves that stack, which nothing else takes it off; on "问专家" a re-edit pops to the
-    // tab's root, and any editor left there has handed its article over and sends nothing again.
+    // "编辑", the article screen, a page's message) is not presented. On another tab than "问专家" it
+    // leaves that stack, which nothing else takes it off; on "问专家" it goes back to the tab's root,
+    // new article or re-edit alike: the tab starts the post when it shows, so nothing waits for the
+    // user to go back, and no editor is left standing with an article it handed over.
     const bool onTabStack = nav && !nav->presentingViewController();
     if (tabs && tabs->selectedIndex() != kAskTabIndex) {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
@@ -215,12 +216,24 @@ void VKNewArticleViewController::popToNiMeiController() {
         if (onTabStack) leaveTabStack(*nav);
         return;
     }
-    // A re-edit opened on a tab's stack goes back to its root.
-    if (reEditOf_ && onTabStack) {
+    if (onTabStack) {
         nav->popToRootViewControllerAnimated(true);
         return;
     }
     NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
+}
+
+void VKNewArticleViewController::leaveForAnotherAccount() {
+    if (left_) return;
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
+    left_ = true;
+    titleFild_->setText("");
+    articleTextView_->setAttributedText(AttributedString{});
+    // It may stand under the screen the other account signed in from: the back swipe its opening
+    // switched off comes back here, as viewDidDisappear would.
+    if (auto nav = swipeStack_.lock()) nav->interactivePopGestureRecognizer()->setEnabled(true);
+    swipeStack_.reset();
+    if (auto nav = navigationController()) leaveTabStack(*nav);
 }
 
 void VKNewArticleViewController::leaveTabStack(NavigationController& nav) {

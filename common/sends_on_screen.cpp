@@ -1,5 +1,6 @@
 #include "common/sends_on_screen.h"
 
+#include <utility>
 #include <vector>
 
 #include "service/request_manager.h"
@@ -9,12 +10,17 @@ SendsOnScreen::SendsOnScreen(std::function<std::string()> signedInAccount)
     : signedInAccount_(std::move(signedInAccount)) {
     if (!signedInAccount_)
         signedInAccount_ = [] { return RequestManager::shareWithMessagesManager()->signedInAccount(); };
+    writer_ = signedInAccount_();
     // The token is this object's own and goes with it.
     observer_ = observeSignInChange([this] { signInChanged(); });
 }
 
 void SendsOnScreen::out(Send send, const std::string& writer, std::function<void()> withdraw) {
     out_[send] = {writer, std::move(withdraw)};
+}
+
+void SendsOnScreen::typedIn(std::function<void(const std::string& writer)> handOff) {
+    typedIn_.push_back(std::move(handOff));
 }
 
 bool SendsOnScreen::ended(Send send) {
@@ -36,4 +42,10 @@ void SendsOnScreen::signInChanged() {
     }
     for (const auto& withdraw : withdrawals)
         if (withdraw) withdraw();
+    // What was typed and never sent: the words of the account in front before, once.
+    const std::string before = std::exchange(writer_, inFront);
+    if (before.empty() || before == inFront) return;
+    const auto handOffs = typedIn_;
+    for (const auto& handOff : handOffs)
+        if (handOff) handOff(before);
 }

@@ -6,14 +6,24 @@
 // send owes its writer is not the screen's: its end still keeps a refused text for that writer
 // (UnsentReplies, settled by the request path whoever is signed in), so it is given back once, in the
 // writer's own next bar. A change to nobody withdraws nothing: the writer may sign in again, and the
-// send's end, handed on while nobody is signed in, settles the screen itself. Main thread only.
+// send's end, handed on while nobody is signed in, settles the screen itself.
+//
+// Words typed and never sent are their writer's too: the account that was last in front of the
+// screen. A screen names each place such words stay (a bar, a compose screen's text and photos) with
+// `typedIn`; at a change that puts another account in front, after the sends are withdrawn, each
+// is handed that writer once: it keeps the words for the writer where the screen has a kept-draft
+// owner (UnsentReplies for a reply bar, PostDrafts for a compose screen or the article editor; a
+// bare field keeps nothing) and empties the place, so the next account can send none of them. A
+// change to nobody hands nothing off. Main thread only.
 //
 //   sends_.out(send, writer, [weak, typed] { … takes `typed` out of the field … });   // at the tap
 //   sends_.ended(send);                                                              // at its end
+//   sends_.typedIn([weak](const std::string& writer) { … keeps the field's words for writer, empties it … });
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/unsent_replies.h"
 #include "platform/foundation/notification_center.h"
@@ -35,8 +45,16 @@ class SendsOnScreen {
     // Whether `send` still shows here.
     bool shows(Send send) const { return out_.count(send) != 0; }
 
+    // A place on the screen where the account in front types: `handOff(writer)` runs at each change
+    // that puts an account other than `writer`, the account that was in front before, in front.
+    void typedIn(std::function<void(const std::string& writer)> handOff);
+    // The account whose words the screen's places hold: the last account in front of it ("" while
+    // none has been).
+    const std::string& writer() const { return writer_; }
+
     // The announced change of sign-in: every send whose writer is not the account now in front is
-    // withdrawn, unless nobody is.
+    // withdrawn, then the typed words of the account in front before are handed off, unless nobody
+    // is in front.
     void signInChanged();
 
   private:
@@ -46,5 +64,7 @@ class SendsOnScreen {
     };
     std::function<std::string()> signedInAccount_;
     std::map<Send, Out> out_;
+    std::vector<std::function<void(const std::string&)>> typedIn_;
+    std::string writer_;
     platform::ObserverToken observer_;
 };

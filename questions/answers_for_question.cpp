@@ -87,6 +87,11 @@ void AnswersForQuestion::viewDidLoad() {
     if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setEnabled(true);
     // Title.
     navigationItem()->setTitle("问题");
+    // What the bar holds is its writer's: once another account is in front it leaves the bar, kept
+    // for the writer's next bar of this question.
+    repliesOut_.typedIn([weak = weakAs<AnswersForQuestion>()](const std::string& writer) {
+        if (auto self = weak.lock()) self->keepTypedReply(writer);
+    });
     // The shared objects.
     requestManager_ = RequestManager::shareWithMessagesManager();
     locationManager_ = requestManager_->locationManager();

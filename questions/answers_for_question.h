@@ -208,6 +208,8 @@ class AnswersForQuestion : public ChirdViewController,
     // (withdrawReply).
     SendsOnScreen repliesOut_;
     void withdrawReply(const std::string& writer, const std::shared_ptr<AnswerModel>& row);
+    // Words typed in the bar and never sent (another account is in front): kept for `writer`.
+    void keepTypedReply(const std::string& writer);
 
     std::shared_ptr<platform::View> backView_, space_;
     std::shared_ptr<VKSuperTextView> textView_;

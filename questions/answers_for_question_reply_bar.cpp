@@ -310,8 +310,12 @@ void AnswersForQuestion::withdrawReply(const std::string& writer, const std::sha
     unansweredReplies_.erase(std::remove(unansweredReplies_.begin(), unansweredReplies_.end(), row),
                              unansweredReplies_.end());
     removeLocalReply(row);
-    // What the writer typed in the bar since is the writer's too: it waits for their next bar of
-    // this question.
+    // What the writer typed in the bar since is the writer's too.
+    keepTypedReply(writer);
+}
+
+void AnswersForQuestion::keepTypedReply(const std::string& writer) {
+    // The words in the bar wait for their writer's next bar of this question; the bar empties.
     if (!textView_ || typedtext::isBlank(textView_->text())) return;
     UnsentReplies::shared().keep(UnsentReplies::To::question, writer, question_.questionID(),
                                  UnsentReplies::shared().newSend(),

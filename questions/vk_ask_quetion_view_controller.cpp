@@ -67,6 +67,9 @@ void VKAskQuetionViewController::viewDidLoad() {
     askQ_->setClipsToBounds(true);
     textView_->setFont(Font::named("Arial", font()));
     writer_ = requestManager_->signedInAccount();
+    wordsOnScreen_.typedIn([weak](const std::string&) {
+        if (auto self = weak.lock()) self->leaveForAnotherAccount();
+    });
     // A draft the signed-in account kept (a refused post, or one a kill cut off) comes back with its
     // text and pictures; anything else starts empty.
     if (auto kept = requestManager_->keptQuestionDraft()) {
@@ -192,8 +195,31 @@ void VKAskQuetionViewController::viewDidLayoutSubviews() {
 // --- 11. leaving without sending ---
 
 void VKAskQuetionViewController::callBack() {
-    // Left while its writer is not signed in (the way to sign in again): the words and photos are
-    // the writer's, kept for their next compose screen; left by the writer, they go with the screen.
+    if (std::exchange(left_, true)) return;
+    letGoOfWords();
+    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void VKAskQuetionViewController::leaveForAnotherAccount() {
+    // The screen was opened for its writer: the next account neither sees nor sends its words, and
+    // finds the screen gone from wherever it stood on the stack. A screen the user left or that
+    // handed its question over holds nothing of the writer's any more.
+    if (std::exchange(left_, true)) return;
+    letGoOfWords();
+    textView_->setText("");
+    textViewDidChange(*textView_);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto stack = nav->viewControllers();
+    const auto before = stack.size();
+    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
+    if (stack.size() != before && !stack.empty()) nav->setViewControllers(std::move(stack), false);
+}
+
+void VKAskQuetionViewController::letGoOfWords() {
+    // Left while its writer is not signed in (the way to sign in again, or another account came in
+    // front): the words and photos are the writer's, kept for their next compose screen; left by the
+    // writer, they go with the screen.
     const std::string text = textView_->text();
     const ImageList photos(words_->imagesArr().begin(), words_->imagesArr().end());
     if (!typedtext::isBlank(text) || !photos.empty())
@@ -205,7 +231,6 @@ void VKAskQuetionViewController::callBack() {
     words_->setQuestinText(std::nullopt);
     requestManager_->discardKeptDraft(std::exchange(keptDraftID_, std::string()));
     imagesArr_.clear();
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
 // --- 3. photo grid ---
@@ -476,6 +501,7 @@ void VKAskQuetionViewController::askQuestion(Control&) {
         }
         // The post keeps its own copy now: the kept draft this screen showed is used up.
         self->requestManager_->discardKeptDraft(std::exchange(self->keptDraftID_, std::string()));
+        self->left_ = true;
         self->afterSending();
     });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/chird_view_controller.h"
+#include "common/sends_on_screen.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/image/image.h"
 #include "platform/ui/button.h"
@@ -94,6 +95,12 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     void dropPreview();
     void showPreviewOnPage(size_t page);
     void afterSending();
+    // Leaving without sending: the words and photos are kept for a writer not signed in, else they
+    // go with the screen.
+    void letGoOfWords();
+    // Another account came in front: what the screen holds waits for its writer's next compose
+    // screen, and the screen leaves its stack.
+    void leaveForAnotherAccount();
 
     std::shared_ptr<platform::View> backImagesView_;
     std::shared_ptr<platform::Button> pickiImageBTN_;
@@ -120,6 +127,9 @@ class VKAskQuetionViewController : public ChirdViewController, public platform::
     std::string keptDraftID_;
     // The account signed in when the screen opened: the words typed here are its.
     std::string writer_;
+    SendsOnScreen wordsOnScreen_;
+    // Left, handed over, or taken away for another account: what it shows is nobody's to keep again.
+    bool left_ = false;
     // The view's height the text view's bound was last taken for.
     double boundedForHeight_ = -1;
 };

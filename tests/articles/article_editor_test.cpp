@@ -116,7 +116,9 @@ class ArticleEditorTest : public EmergencyTest {
         editor_->articleTextView()->setAttributedText(body);
     }
     // Back on the tab, which starts the post; returns once the post has ended and its replies shown.
+    // An editor on the tab's stack goes back to its root by itself at "发布", animated.
     void backToTheTabUntilThePostEnds() {
+        ui().advance(1);
         nav_->popToRootViewControllerAnimated(false);
         ui().runUntilIdle();
         waitUntil([&] { return !words().isSendArticleInfo(); });
@@ -633,6 +635,41 @@ TEST_F(ArticleEditorTest, AnEditorLeftWhileItsWriterIsNotSignedInKeepsTheWordsFo
     EXPECT_TRUE(manager().keptArticleDraft()) << "a kept draft goes only when sent";
 }
 
+TEST_F(ArticleEditorTest, AnotherAccountInFrontTakesTheEditorAwayAndItsWordsWaitForTheWriter) {
+    // The writer's editor stays through the key check (the writer may sign in again); another
+    // account signing in on the same stack finds it gone, with nothing of the writer's to publish,
+    // and the writer's next editor has the words.
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+    };
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    openEditor();
+    editor_->titleFild()->setText("番茄晚疫病的防治");
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    signInAs(std::nullopt, std::nullopt);
+    EXPECT_EQ(nav_->topViewController(), editor_);
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治");
+
+    signInAs("key-of-another", "777");
+    EXPECT_EQ(nav_->topViewController(), tab_) << "the editor opened for the writer is gone";
+    EXPECT_EQ(editor_->titleFild()->text(), "");
+    EXPECT_FALSE(manager().keptArticleDraft()) << "nothing of the writer's for 777";
+    editor_.reset();
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "");
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+
+    signInAs("sample-login-key-10001", "10001");
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治");
+    EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
+}
+
 TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
     signIn();
     openEditor();
@@ -722,27 +759,32 @@ TEST_F(ArticleEditorTest, PublishingOnAFullDiskGoesAndAFailedSaveSaysSoLeavingNo
     server().holdReplies(false);
 }
 
-TEST_F(ArticleEditorTest, AnEditorLeftOnTheAskTabAfterPublishingSendsNothingAgain) {
-    // A new article's editor on the ask tab's own stack stays there after "发布" (it only tells the
-    // publish menu to go), and what it shows was handed over once.
+TEST_F(ArticleEditorTest, AnEditorAPageOpenedOnTheAskTabLeavesAtPublishAndTheArticleGoesOutAtOnce) {
+    // A page's message pushed the editor on the ask tab's own stack, over the page. "发布" takes the
+    // editor and the page off, back to the tab, which shows the pending row and starts the post at
+    // once: nothing waits for the user to go back, and no editor is left standing.
     signIn();
-    openEditor();
+    auto tabs = CustomTabBarController::shareWithMessagesManager();
+    AppLinks::setTabBarSource([] { return CustomTabBarController::shareWithMessagesManager(); });
+    tabs->setViewControllers({ViewControllerBase::create<Plain>(), ViewControllerBase::create<Plain>()});
+    tabs->setSelectedIndex(1);
+    showTab();
+    nav_->pushViewController(ViewControllerBase::create<Plain>(), false);
+    ui().runUntilIdle();
+    pushEditor();
     pickCovers({photo()});
     writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
     ui().tap(editor_->pressArticleButton());
     ASSERT_EQ(articleRows().size(), 1u);
-    ASSERT_EQ(nav_->topViewController(), editor_);
-    EXPECT_EQ(dismissCount_, 1);
-    // Leaving the foreground clears the flag that would otherwise refuse a second article.
-    words().setIsSendArticleInfo(false);
-    ui().tap(editor_->pressArticleButton());
-    EXPECT_EQ(articleRows().size(), 1u) << "no second row";
-    EXPECT_FALSE(words().isSendArticleInfo()) << "nothing handed over again";
-    EXPECT_EQ(dismissCount_, 1);
-    // The tab's post sends the article once.
-    nav_->popToRootViewControllerAnimated(false);
-    ui().runUntilIdle();
+    ASSERT_TRUE(words().isSendArticleInfo());
+    ui().advance(1);
+    EXPECT_EQ(nav_->topViewController(), tab_);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    // The post ends by itself, its pictures and its form sent once.
+    waitUntil([&] { return !words().isSendArticleInfo(); });
     EXPECT_EQ(server().requestsTo("/ashx/news/sys_FriendNews.ashx", "addios").size(), 1u);
+    EXPECT_FALSE(server().requestsTo("/api/test/Upload.ashx", "app1").empty());
 }
 
 TEST_F(ArticleEditorTest, AFailedPostSaysSoTakesItsRowAndTheNextEditorHasTheDraft) {
@@ -860,8 +902,6 @@ TEST_F(ArticleEditorTest, AFailedReEditIsKeptForEditOnItsArticleAndSentAgainWith
     auto publishAndPost = [&] {
         ui().tap(editor_->pressArticleButton());
         ASSERT_TRUE(words().isSendArticleInfo());
-        // A re-edit on the tab's stack goes back to its root, animated.
-        ui().advance(1);
         backToTheTabUntilThePostEnds();
     };
     showTab();

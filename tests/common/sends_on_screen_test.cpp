@@ -47,6 +47,48 @@ TEST(SendsOnScreenTest, AnotherAccountInFrontWithdrawsEachOfTheWritersSendsOnce)
     EXPECT_EQ(withdrawn, (std::vector<std::string>{"first", "third", "fourth"}));
 }
 
+TEST(SendsOnScreenTest, WordsTypedAndNeverSentAreHandedToTheirWriterOnceAnotherAccountIsInFront) {
+    // Each row: the accounts in front in turn after the screen opened, and the writers whose words
+    // are handed off, in order.
+    struct Case {
+        const char* name;
+        std::string openedFor;
+        std::vector<std::string> changes;
+        std::vector<std::string> handedOff;
+    };
+    const std::vector<Case> cases = {
+        {"signed out and back", "501", {"", "501"}, {}},
+        {"another account", "501", {"777"}, {"501"}},
+        {"signed out, then another account", "501", {"", "777"}, {"501"}},
+        {"then a third", "501", {"777", "", "888"}, {"501", "777"}},
+        {"opened signed out", "", {"501"}, {}},
+        {"the same account again", "501", {"501", "501"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string inFront = c.openedFor;
+        SendsOnScreen screen([&] { return inFront; });
+        std::vector<std::string> handedOff;
+        screen.typedIn([&](const std::string& writer) { handedOff.push_back(writer); });
+        for (const auto& next : c.changes) {
+            inFront = next;
+            announceSignInChange();
+        }
+        EXPECT_EQ(handedOff, c.handedOff);
+    }
+}
+
+TEST(SendsOnScreenTest, ASendIsWithdrawnBeforeTheWordsTypedSinceAreHandedOff) {
+    std::string inFront = "501";
+    SendsOnScreen screen([&] { return inFront; });
+    std::vector<std::string> steps;
+    screen.out(1, "501", [&] { steps.push_back("withdraw"); });
+    screen.typedIn([&](const std::string& writer) { steps.push_back("hand off " + writer); });
+    inFront = "777";
+    announceSignInChange();
+    EXPECT_EQ(steps, (std::vector<std::string>{"withdraw", "hand off 501"}));
+}
+
 TEST(SendsOnScreenTest, AScreenGoneWithdrawsNothing) {
     int withdrawn = 0;
     std::string inFront = "501";

@@ -374,6 +374,49 @@ TEST_F(AskQuestionTest, AKeptQuestionLeftWhileItsWriterIsNotSignedInStaysForTheW
     EXPECT_FALSE(manager().postDrafts().newestQuestion("501")) << "left by its writer";
 }
 
+TEST_F(AskQuestionTest, WordsNeverSentLeaveWithTheScreenWhenAnotherAccountSignsInAndWaitForTheirWriter) {
+    // 501 types a question with a photo and sends nothing. The key check signs 501 out: the screen
+    // stays (501 may sign in again). Another account signs in on the same stack: the screen opened
+    // for 501 is gone with its words and photo, nothing of them is left for 777 to send, and 501's
+    // next compose screen offers them, once.
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+    };
+    const std::string typed = "番茄叶子发黄卷曲，怎么办";
+    manager().setUid(std::string("key-501"));
+    manager().setUID(std::string("501"));
+    compose(1);
+    auto written = screen_;
+    written->textView()->setText(typed);
+    written->textViewDidChange(*written->textView());
+
+    signInAs(std::nullopt, std::nullopt);
+    EXPECT_EQ(nav_->topViewController(), written);
+    EXPECT_EQ(written->textView()->text(), typed);
+
+    signInAs("key-of-another", "777");
+    EXPECT_EQ(nav_->viewControllers().size(), 1u) << "the screen opened for 501 is gone";
+    EXPECT_EQ(written->textView()->text(), "");
+    EXPECT_TRUE(SomeEssentialWords::shareWords()->imagesArr().empty()) << "501's photo is nobody's to send";
+    EXPECT_FALSE(manager().postDrafts().newestQuestion("777"));
+    compose(0);
+    EXPECT_EQ(screen_->textView()->text(), "") << "777's own compose screen";
+    screen_->callBack();
+    ui().runUntilIdle();
+
+    signInAs("key-501", "501");
+    compose(0);
+    EXPECT_EQ(screen_->textView()->text(), typed);
+    EXPECT_EQ(tiles().size(), 2u) << "its photo and the camera tile";
+    screen_->callBack();
+    ui().runUntilIdle();
+    compose(0);
+    EXPECT_EQ(screen_->textView()->text(), "") << "given back once";
+}
+
 TEST_F(AskQuestionTest, LeavingWithoutSendingDropsTheDraft) {
     compose(2);
     SomeEssentialWords::shareWords()->setQuestinText(std::string("旧的问题"));

@@ -408,6 +408,48 @@ TEST_F(QuestionDetailReplyTest, AReplyOutWhenAnotherAccountSignsInLeavesNoRowOrC
     }
 }
 
+TEST_F(QuestionDetailReplyTest,
+       WordsTypedAndNeverSentLeaveTheBarWhenAnotherAccountSignsInAndComeBackToTheirWriter) {
+    // The writer types a reply and sends nothing. The key check signs the writer out: the bar keeps
+    // the words (the writer may sign in again). Another account signs in and is back on the same
+    // question screen: the bar is empty and its send posts nothing of the writer's. The writer's
+    // next bar of the question gives the words back, once.
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+    };
+    UnsentReplies::shared().clear();
+    signInAs("key-19", "30019");
+    auto detail = openSignedIn();
+    const auto question = manager().model();
+    type(detail, "药名是什么？");
+    signInAs(std::nullopt, std::nullopt);
+    EXPECT_EQ(detail->textView()->text(), "药名是什么？");
+    signInAs("key-of-another", "30020");
+    EXPECT_EQ(detail->textView()->text(), "");
+    const size_t sentBefore = server().requestsTo(kCard, "reply").size();
+    ui().tap(detail->pressBtn());
+    settle();
+    EXPECT_EQ(server().requestsTo(kCard, "reply").size(), sentBefore) << "an empty bar sends nothing";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    detail.reset();
+
+    signInAs("key-19", "30019");
+    signIn();
+    server().setReply(kCard, "replylist", answersReply(2));
+    std::string shown;
+    for (int bar = 0; bar < 2; ++bar) {
+        auto mine = open(question);
+        settle();
+        shown += (bar ? "|" : "") + mine->textView()->text();
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+    EXPECT_EQ(shown, "药名是什么？|");
+}
+
 TEST_F(QuestionDetailReplyTest, AReplyIsKeptForTheSignedInAccountWhenItsProfileNeverCame) {
     // The sign-in named its account but its profile never came. The writer leaves the question
     // while the reply is out, and the server refuses it. Signed out, the question's bar shows
