@@ -1,6 +1,7 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
 #include <map>
+#include <vector>
 
 #include "common/acts_under_way.h"
 #include "common/emergency_scene.h"
@@ -40,6 +41,8 @@ struct UnknownPayment {
     std::string paySN;
     RequestManager::Doer payer;
     std::shared_ptr<BusyHold> underWay;
+    // 确认支付 of the screens opened for the answer since, shown disabled until it is settled.
+    std::vector<std::shared_ptr<BusyHold>> shownDisabled;
     bool checking = false;
 };
 
@@ -54,8 +57,10 @@ void settleUnknownPayment(const std::string& replyID) {
     const auto found = unknownPayments().find(replyID);
     if (found == unknownPayments().end()) return;
     auto underWay = std::move(found->second.underWay);
+    auto shown = std::move(found->second.shownDisabled);
     unknownPayments().erase(found);
     if (underWay) underWay->release();
+    for (auto& disabled : shown) disabled->release();
 }
 
 std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
@@ -91,6 +96,7 @@ void VKChoosePayWayViewController::viewDidLoad() {
     const auto unknown = unknownPayments().find(replyID);
     if (unknown == unknownPayments().end()) return;
     if (!requestManager_->isSignedInAs(unknown->second.payer)) return settleUnknownPayment(replyID);
+    unknown->second.shownDisabled.push_back(holdDisabled(*send_));
     checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
 }
 
@@ -187,9 +193,14 @@ void VKChoosePayWayViewController::sendPacket() {
     // The payment is the answer's act under way: a second screen of the same answer sends nothing
     // while it is out, nor while its outcome is not known.
     const std::string replyID = packet_.packet().replyID.value_or("");
-    auto paying = replyID.empty() ? platform::holdDisabled(*send_)
-                                  : ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, replyID);
-    if (!paying) return;
+    auto item = replyID.empty() ? nullptr : ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, replyID);
+    if (!replyID.empty() && !item) return;
+    // This screen's 确认支付 shows disabled, too, until the payment's hold lets go.
+    auto paying = platform::BusyHold::calling([disabled = platform::holdDisabled(*send_), item] {
+        // The item's first: the control shows enabled again once no hold on it is left.
+        if (item) item->release();
+        disabled->release();
+    });
     // The order's answer belongs to this screen while it is shown: once the user has left it (or a
     // screen lies over it), a late answer opens no password sheet, starts no payment and says
     // nothing; the order stays unpaid on the server, as one whose payment does not start.
@@ -305,7 +316,7 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
         // outcome is known.
         [weak, paySN, paying, replyID = packet_.packet().replyID.value_or(""),
          payer = requestManager_->doer()] {
-            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{paySN, payer, paying};
+            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{paySN, payer, paying, {}};
             if (auto self = weak.lock()) return self->onWalletPayOutcomeUnknown(paySN);
             wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, nullptr);
             checkUnknownPayment(replyID);
@@ -319,7 +330,7 @@ void VKChoosePayWayViewController::onWalletPayOutcomeUnknown(const std::string& 
         // A red packet with no answer to keep it by: this screen keeps 确认支付 disabled until the
         // order's check answers.
         outcomeUnknown_ = holdDisabled(*send_);
-        unknownPayments()[replyID] = UnknownPayment{paySN, requestManager_->doer(), outcomeUnknown_};
+        unknownPayments()[replyID] = UnknownPayment{paySN, requestManager_->doer(), outcomeUnknown_, {}};
     }
     checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
 }
@@ -347,7 +358,11 @@ void VKChoosePayWayViewController::checkUnknownPayment(const std::string& replyI
                 VKWalletManager::shareWalletManager()->moneyLeft();
                 wallet::reloadBalance();
             }
-            if (auto self = screen.lock()) return self->onWalletPayReplied(paid);
+            if (auto self = screen.lock()) {
+                if (self->outcomeUnknown_) self->outcomeUnknown_->release();
+                self->outcomeUnknown_.reset();
+                return self->onWalletPayReplied(paid);
+            }
             paid ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
                  : ToastHelper::showError_toView("支付失败！", nullptr);
         },

@@ -91,8 +91,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken balanceObserver_;
-    // Keeps 确认支付 disabled while a wallet payment's outcome is not known (a red packet with no
-    // answer id only: one with an answer is held under way by its answer).
+    // Keeps 确认支付 disabled while the wallet payment of a red packet with no answer id has an
+    // outcome not known (one with an answer is held by its answer, on every screen of it).
     std::shared_ptr<platform::BusyHold> outcomeUnknown_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;
