@@ -1,5 +1,8 @@
 #include "app/register_three_vc.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/account_form.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
@@ -35,6 +38,8 @@ constexpr Identity kIdentities[] = {
     {"其他", "3", "其它人员"},
 };
 
+// Said when the picked head picture cannot be written for its upload (no room on the phone).
+constexpr const char* kPictureNotKept = "手机存储空间不足，头像未能保存，请清理后再选";
 constexpr const char* kAgreement = "注册意味着同意耘知堂的<<岚禾用户协议>>";
 // The agreement's name is green from the first "<" (the twelfth character) on.
 constexpr size_t kAgreementNameStart = 11;
@@ -215,12 +220,22 @@ void RegisterThreeVC::dismissController(const std::shared_ptr<ViewControllerBase
 
 void RegisterThreeVC::savaImage(const ImagePtr& image) {
     if (!image) return;
-    headImageView_->setImage(image);
-    isSelectImage_ = true;
     imagePath_ = (AppFolders::documents() / "yztTempImage.png").string();
     std::string data = image->encodePNG();
     if (data.empty()) data = image->encodeJPEG(1.0);
-    (void)writeFileAtomically(imagePath_, data);  // a failed write shows at the upload, as a failed upload
+    if (data.empty() || !writeFileAtomically(imagePath_, data)) {
+        // Not written (a full disk): the upload would send the picture an earlier pick left in the
+        // file, or none. That file goes (a removal needs no room), the pick is not taken, and the user
+        // hears why rather than a failed upload after the account is made.
+        std::error_code ec;
+        std::filesystem::remove(imagePath_, ec);
+        isSelectImage_ = false;
+        accountform::colourButton(*registerBtn_, false);
+        ToastHelper::showError_toView(kPictureNotKept, view());
+        return;
+    }
+    headImageView_->setImage(image);
+    isSelectImage_ = true;
     accountform::colourButton(*registerBtn_, true);
 }
 

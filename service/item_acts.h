@@ -31,6 +31,9 @@ struct ItemAct {
         questionDelete,  // a question deleted or removed
         // Held under way only (ActsUnderWay); the screen that sent it shows its end.
         answerDelete,  // one's own answer deleted
+        // A red packet paid for an answer (the answer's id), from the tap until its payment's outcome
+        // is known.
+        redPacketPay,
     };
     // What a record is of: an article as the article reply sends it (its author under "user"), or a
     // comment as the comment list sends it.

@@ -53,7 +53,8 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:
             case ItemAct::Kind::answerDelete:
-                // No stored row keeps a thanks, a comment or an answer.
+            case ItemAct::Kind::redPacketPay:
+                // No stored row keeps a thanks, a comment, an answer or a red packet.
                 break;
         }
     if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);

@@ -1,5 +1,9 @@
 #include "wallet/vk_choose_pay_way_view_controller.h"
 
+#include <map>
+#include <vector>
+
+#include "common/acts_under_way.h"
 #include "common/emergency_scene.h"
 #include "common/failure_text.h"
 #include "common/screen_observer.h"
@@ -25,6 +29,39 @@ namespace {
 constexpr int kPanelTags[] = {100, 101, 102};
 // A refused order whose reply says nothing.
 constexpr const char* kOrderRefused = "订单提交失败！";
+
+// The red packets paid from the wallet whose payment went out and got no answer, by the answer they
+// thank: each is its answer's act under way (ActsUnderWay, ItemAct::Kind::redPacketPay) until a check
+// of its order says paid or not paid, whatever screen is shown then. A screen opened again for the
+// answer finds it: 确认支付 stays disabled and the order is checked again, so that a red packet whose
+// payment may have gone through is not paid a second time. It is its payer's: a screen shown to
+// another sign-in drops it. In memory: a kill ends it, and the history and balance show what the
+// server did.
+struct UnknownPayment {
+    std::string paySN;
+    RequestManager::Doer payer;
+    std::shared_ptr<BusyHold> underWay;
+    // 确认支付 of the screens opened for the answer since, shown disabled until it is settled.
+    std::vector<std::shared_ptr<BusyHold>> shownDisabled;
+    bool checking = false;
+};
+
+std::map<std::string, UnknownPayment>& unknownPayments() {
+    static auto* payments = new std::map<std::string, UnknownPayment>;
+    return *payments;
+}
+
+// The payment of `replyID` whose outcome was not known is settled (or dropped): the answer may be
+// paid again.
+void settleUnknownPayment(const std::string& replyID) {
+    const auto found = unknownPayments().find(replyID);
+    if (found == unknownPayments().end()) return;
+    auto underWay = std::move(found->second.underWay);
+    auto shown = std::move(found->second.shownDisabled);
+    unknownPayments().erase(found);
+    if (underWay) underWay->release();
+    for (auto& disabled : shown) disabled->release();
+}
 
 std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
     auto button = View::create<Button>(frame);
@@ -53,6 +90,14 @@ void VKChoosePayWayViewController::viewDidLoad() {
     setBoard();
     setTitle("送红包");
     choose(*chooseWeixinButton_);
+    // 确认支付 is busy while a payment of this answer's red packet is under way, from any screen.
+    const std::string replyID = packet_.packet().replyID.value_or("");
+    ActsUnderWay::shared().show(*send_, ItemAct::Kind::redPacketPay, replyID);
+    const auto unknown = unknownPayments().find(replyID);
+    if (unknown == unknownPayments().end()) return;
+    if (!requestManager_->isSignedInAs(unknown->second.payer)) return settleUnknownPayment(replyID);
+    unknown->second.shownDisabled.push_back(holdDisabled(*send_));
+    checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
 }
 
 void VKChoosePayWayViewController::layOut() {
@@ -145,7 +190,17 @@ void VKChoosePayWayViewController::sendPacket() {
         Application::shared().openURL(ChatApp::installPageURL());
         return;
     }
-    auto paying = platform::holdDisabled(*send_);
+    // The payment is the answer's act under way: a second screen of the same answer sends nothing
+    // while it is out, nor while its outcome is not known.
+    const std::string replyID = packet_.packet().replyID.value_or("");
+    auto item = replyID.empty() ? nullptr : ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, replyID);
+    if (!replyID.empty() && !item) return;
+    // This screen's 确认支付 shows disabled, too, until the payment's hold lets go.
+    auto paying = platform::BusyHold::calling([disabled = platform::holdDisabled(*send_), item] {
+        // The item's first: the control shows enabled again once no hold on it is left.
+        if (item) item->release();
+        disabled->release();
+    });
     // The order's answer belongs to this screen while it is shown: once the user has left it (or a
     // screen lies over it), a late answer opens no password sheet, starts no payment and says
     // nothing; the order stays unpaid on the server, as one whose payment does not start.
@@ -257,32 +312,61 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                            isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
                                      : ToastHelper::showError_toView("支付失败！", nullptr);
                        }),
-        releasingAfter(paying, [weak, paySN] {
+        // Without an answer the payment stays under way (its hold is kept, not let go) until its
+        // outcome is known.
+        [weak, paySN, paying, replyID = packet_.packet().replyID.value_or(""),
+         payer = requestManager_->doer()] {
+            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{paySN, payer, paying, {}};
             if (auto self = weak.lock()) return self->onWalletPayOutcomeUnknown(paySN);
             wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, nullptr);
-        }));
+            checkUnknownPayment(replyID);
+        });
 }
 
 void VKChoosePayWayViewController::onWalletPayOutcomeUnknown(const std::string& paySN) {
     wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, view());
-    outcomeUnknown_ = holdDisabled(*send_);
-    auto weak = weakAs<VKChoosePayWayViewController>();
+    const std::string replyID = packet_.packet().replyID.value_or("");
+    if (!unknownPayments().count(replyID)) {
+        // A red packet with no answer to keep it by: this screen keeps 确认支付 disabled until the
+        // order's check answers.
+        outcomeUnknown_ = holdDisabled(*send_);
+        unknownPayments()[replyID] = UnknownPayment{paySN, requestManager_->doer(), outcomeUnknown_, {}};
+    }
+    checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
+}
+
+void VKChoosePayWayViewController::checkUnknownPayment(const std::string& replyID,
+                                                       std::weak_ptr<VKChoosePayWayViewController> screen) {
+    const auto found = unknownPayments().find(replyID);
+    if (found == unknownPayments().end() || found->second.checking) return;
+    found->second.checking = true;
+    const UnknownPayment& payment = found->second;
     // Only an answer of the order's check settles it; a check with no answer (or refused) says
-    // nothing of the payment, and 确认支付 stays disabled.
-    requestManager_->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
-        paySN,
-        [weak](bool paid) {
-            auto self = weak.lock();
-            if (!self) return;
-            if (self->outcomeUnknown_) self->outcomeUnknown_->release();
-            self->outcomeUnknown_.reset();
+    // nothing of the payment, and 确认支付 stays disabled, here and on any screen of the answer.
+    auto checked = [replyID, paySN = payment.paySN] {
+        const auto same = unknownPayments().find(replyID);
+        if (same == unknownPayments().end() || same->second.paySN != paySN) return false;
+        same->second.checking = false;
+        return true;
+    };
+    RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+        payment.paySN,
+        [screen, replyID, checked](bool paid) {
+            if (!checked()) return;
+            settleUnknownPayment(replyID);
             if (paid) {
                 VKWalletManager::shareWalletManager()->moneyLeft();
                 wallet::reloadBalance();
             }
-            self->onWalletPayReplied(paid);
+            if (auto self = screen.lock()) {
+                if (self->outcomeUnknown_) self->outcomeUnknown_->release();
+                self->outcomeUnknown_.reset();
+                return self->onWalletPayReplied(paid);
+            }
+            paid ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
+                 : ToastHelper::showError_toView("支付失败！", nullptr);
         },
-        [](const Error&) {});
+        [checked](const Error&) { std::ignore = checked(); });
 }
 
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {

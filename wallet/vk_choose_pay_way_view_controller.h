@@ -3,9 +3,11 @@
 // wallet, and the send button. A press checks the chosen method first (a wallet payment needs a trade
 // password, a WeChat payment the chat app), then creates the order ("heart") and pays it: through the
 // chat app, or from the wallet with the payment-password sheet. While the order is being created the
-// send button is disabled: one press, one order. The order's answer and the pay parameters act only
-// while this screen is on top: after the user has left, they open no sheet and pay nothing. After a
-// payment from the wallet (or one that got no answer) the balance reads "--" until it is read again.
+// send button is disabled: one press, one order; a payment is its answer's act under way, so a second
+// screen of the same answer sends nothing meanwhile, nor while a wallet payment's outcome is not
+// known. The order's answer and the pay parameters act only while this screen is on top: after the
+// user has left, they open no sheet and pay nothing. After a payment from the wallet (or one that got
+// no answer) the balance reads "--" until it is read again.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,11 @@ class VKChoosePayWayViewController : public ChirdViewController {
     // says whether it was paid (paid: said paid; not paid: it may be paid again); a check with no
     // answer leaves it disabled.
     void onWalletPayOutcomeUnknown(const std::string& paySN);
+    // Checks the order of the answer's red packet whose payment's outcome is not known: paid or not
+    // paid settles it (said on `screen` while it lives, on the window otherwise); no answer leaves it
+    // under way. One check at a time.
+    static void checkUnknownPayment(const std::string& replyID,
+                                    std::weak_ptr<VKChoosePayWayViewController> screen = {});
     // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
     // balance VKWalletManager knows now ("--" after a payment until it is read again).
     void onBalanceRefreshed();
@@ -84,7 +91,8 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken balanceObserver_;
-    // Keeps 确认支付 disabled while a wallet payment's outcome is not known.
+    // Keeps 确认支付 disabled while the wallet payment of a red packet with no answer id has an
+    // outcome not known (one with an answer is held by its answer, on every screen of it).
     std::shared_ptr<platform::BusyHold> outcomeUnknown_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;

@@ -13,6 +13,7 @@
 #include "common/notification_names.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
@@ -651,6 +652,34 @@ TEST_F(ProfileCompletionTest, ThePictureIsShownAndWrittenForTheUpload) {
     auto written = Image::readFile(three->imagePath());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->pixelAt(5, 5), (Rgba{200, 10, 10, 255}));
+}
+
+TEST_F(ProfileCompletionTest, APictureTheDiskCannotTakeIsSaidAndNoEarlierPictureGoesUp) {
+    // A picture picked before (an earlier registration's) is still in the file.
+    ASSERT_TRUE(writeFileAtomically(AppFolders::documents() / "yztTempImage.png", "earlier picture"));
+    auto three = openThree(3);
+    {
+        FullDiskScope full;
+        choosePicture(*three);
+    }
+    EXPECT_TRUE(toastShows("手机存储空间不足，头像未能保存，请清理后再选"));
+    EXPECT_FALSE(three->isSelectImage());
+    EXPECT_FALSE(std::filesystem::exists(AppFolders::documents() / "yztTempImage.png"));
+    ui->advance(1);
+    ui->tap(Query::text("完成注册"));
+    EXPECT_TRUE(toastShows("请选择头像"));
+    ui->advance(1);
+    EXPECT_EQ(server().requestCount(), 0u);
+
+    // With room the same pick is written and goes.
+    choosePicture(*three);
+    EXPECT_TRUE(three->isSelectImage());
+    ui->tap(Query::text("完成注册"));
+    ASSERT_TRUE(
+        runUntil([&] { return server().requestsTo("api/pub/user/userinfo.ashx", "headpic").size() == 1; }));
+    const auto picture = server().requestsTo("api/pub/user/userinfo.ashx", "headpic")[0].file("imgFile");
+    ASSERT_TRUE(picture);
+    EXPECT_NE(picture->bytes, "earlier picture");
 }
 
 TEST_F(ProfileCompletionTest, RegistrationSendsEverythingUploadsAndLeavesFourScreensToTheRoot) {
