@@ -34,7 +34,8 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
 
     const std::vector<std::string> covers = pictureAddresses(platform::member(item, "cover"), "PhotoPath");
 
-    row.setName(nickNameOrDefault(storedText(author, "NickName")));
+    std::string scratch;
+    row.setName(nickNameOrDefault(storedTextView(platform::member(author, "NickName"), scratch)));
     row.setIcon(pictureAddress(author, "HeadImage"));
     row.setPersonID(storedText(author, "ID"));
     row.setAdress(shortAddressOrDefault(addressPart(platform::member(author, "Province")),
@@ -149,7 +150,9 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd
                 deleteExpertRows(*context(), true);
                 auto row = context()->insertNewObject<ArticleModel>();
                 row->setType(std::string("artexpert"));
-                row->setName(nickNameOrDefault(storedText(expert, "NickName")));
+                std::string scratch;
+                row->setName(
+                    nickNameOrDefault(storedTextView(platform::member(expert, "NickName"), scratch)));
                 row->setIcon(pictureAddress(expert, "HeadImage"));
                 std::string adress = addressPart(platform::member(expert, "Province")) +
                                      addressPart(platform::member(expert, "City"));

@@ -93,7 +93,7 @@ NoticeTarget noticeTarget(const std::string& contentID) {
 }
 
 void fillNotice(NotifyMessageModel& row, const platform::Json& item) {
-    row.setName(storedTextField(item, "NickName"));
+    setStoredTextField(row, NotifyMessageModel::Key::name, item, "NickName");
     row.setPersonID(storedText(item, "UserID"));
     row.setHeadImage(pictureAddress(item, "HeadImage"));
     const NoticeTarget target = noticeTarget(storedText(item, "ContentID"));
@@ -158,7 +158,7 @@ void addChatRows(ManagedObjectContext& context, const platform::Json& items) {
         row->setHeadImage(pictureAddress(item, "HeadImage"));
         row->setMessageTime(messageTimeText(storedText(item, "time")));
         setStoredTextField(*row, NoteMessageModel::Key::message, item, "message");
-        row->setName(storedTextField(item, "NickName"));
+        setStoredTextField(*row, NoteMessageModel::Key::name, item, "NickName");
         row->setUnReadMessages(storedText(item, "UnReadMSG"));
         row->setOtherKey3(storedText(item, "Identities"));
     }
@@ -168,7 +168,7 @@ void addChatRows(ManagedObjectContext& context, const platform::Json& items) {
 void fillSender(NoteMessageModel& row, const platform::Json& item) {
     row.setPersonID(storedText(item, "UserID"));
     row.setHeadImage(pictureAddress(item, "HeadImage"));
-    row.setName(storedTextField(item, "NickName"));
+    setStoredTextField(row, NoteMessageModel::Key::name, item, "NickName");
     row.setOtherKey3(storedText(item, "Identities"));
     row.setAdress(shortSenderAddress(item));
 }

@@ -60,9 +60,11 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     const Json* user = platform::member(question, "user");
     auto userText = [&](std::string_view key) { return storedText(platform::member(user, key)); };
 
-    const std::string name = shown::stringOrNumberText(platform::member(user, "NickName"));
+    // The name goes from the reply into the row in one copy, however long.
+    std::string number;
+    const std::string_view name = shown::stringOrNumberView(platform::member(user, "NickName"), number);
     const bool anonymous = name.empty() || (source == Source::feed && userText("ID") == "0");
-    row.setName1(anonymous ? std::string(kDefaultNickName) : name);
+    row.setName1(anonymous ? std::string_view(kDefaultNickName) : name);
     row.setIcon1(pictureAddress(platform::member(user, "HeadImage")));
     row.setCropID(storedText(question, "CropID"));
     row.setPersonID1(userText("ID"));
@@ -327,7 +329,8 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block)
             deleteExpertRows(*context(), false);
             auto row = context()->insertNewObject<ListModel>();
             row->setType1("expert");
-            row->setName1(nickNameOrDefault(text("NickName")));
+            std::string scratch;
+            row->setName1(nickNameOrDefault(storedTextView(platform::member(expert, "NickName"), scratch)));
             row->setIcon1(pictureAddress(platform::member(expert, "HeadImage")));
             row->setPersonID1(text("ID"));
             row->setIdentities1(text("identities"));

@@ -118,6 +118,11 @@ std::string text(const std::optional<std::string>& stored, std::string_view fall
     return *stored;
 }
 
+std::string text(std::optional<std::string>&& stored, std::string_view fallback) {
+    if (isMissing(stored)) return std::string(fallback);
+    return std::move(*stored);
+}
+
 std::string_view textView(const platform::ManagedObject& row, std::string_view key,
                           std::string_view fallback) {
     const auto index = row.entity().attributeIndex(key);
@@ -134,6 +139,14 @@ std::string stringOrNumberText(const platform::Json* value, std::string_view fal
 std::optional<std::string> optionalStringOrNumberText(const platform::Json* value) {
     if (value && (value->is_string() || value->is_number())) return platform::describe(*value);
     return std::nullopt;
+}
+
+std::string_view stringOrNumberView(const platform::Json* value, std::string& number,
+                                    std::string_view fallback) {
+    if (value && value->is_string()) return value->get_ref<const std::string&>();
+    if (!value || !value->is_number()) return fallback;
+    number = platform::describe(*value);
+    return number;
 }
 
 std::string amountText(int64_t fen, AmountSign direction) {

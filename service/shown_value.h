@@ -41,6 +41,8 @@ std::optional<std::string> sentCountText(const platform::Json* value);
 
 // A text: the value as it is, or `fallback` when it is missing ("(null)", none) or JSON null ("<null>").
 std::string text(const std::optional<std::string>& stored, std::string_view fallback = {});
+// The same for a value read just now (a row's getter): its text is moved, not copied, however long.
+std::string text(std::optional<std::string>&& stored, std::string_view fallback = {});
 // The same for the stored text of a row's attribute `key`, read in place: no copy of a text that may
 // be long (a question) where the reader keeps only part of it. Valid until the row's values next
 // change. Throws std::invalid_argument for a key the row's entity does not have.
@@ -54,6 +56,10 @@ std::string stringOrNumberText(const platform::Json* value, std::string_view fal
 // The same, but none for a value that is neither a string nor a number: for a value whose absence the
 // caller tells from an empty text.
 std::optional<std::string> optionalStringOrNumberText(const platform::Json* value);
+// stringOrNumberText() as a view: of the reply's own string (no copy, however long), of `number` for
+// a number (written there), else of `fallback`.
+std::string_view stringOrNumberView(const platform::Json* value, std::string& number,
+                                    std::string_view fallback = {});
 
 // An amount of money in fen as a row shows it: yuan with two decimals, its sign that of the row's
 // direction and of the amount together, never two signs: Plus 100 "+1.00", Plus -100 "-1.00",

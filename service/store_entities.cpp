@@ -44,9 +44,9 @@ constexpr size_t fieldPosition(std::string_view key) {
         static constexpr size_t kPosition = fieldPosition<Class>(Key::getter); \
         return valueForKey(Key::getter, kPosition);                            \
     }                                                                          \
-    void Class::setter(std::optional<std::string> v) {                         \
+    void Class::setter(platform::RowValues::Value v) {                         \
         static constexpr size_t kPosition = fieldPosition<Class>(Key::getter); \
-        setValue_forKey(std::move(v), Key::getter, kPosition);                 \
+        setValue_forKey(v, Key::getter, kPosition);                            \
     }
 #define YZT_DEFINE_STORE_ENTITY(Class, FIELDS) FIELDS(YZT_DEFINE_STORE_ACCESSORS, Class)
 YZT_STORE_ENTITIES(YZT_DEFINE_STORE_ENTITY)

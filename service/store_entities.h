@@ -4,8 +4,9 @@
 // service/store_entity_fields.h from it (cmake/YztStoreSchema.cmake). Each class takes its entity's
 // name (kEntityName) and attribute names (Key::questionID, ...) from store_schema::<Entity> there,
 // and declares a getter of each attribute's name and a setter "set" + that name, on optional text,
-// from the entity's field list. The classes have no operations of their own. Rows come only from a
-// context (insert or fetch).
+// from the entity's field list. A setter takes a view of the text and copies it into the row once: a
+// long text of a reply (a name, a question) goes into the row straight from where it lies. The classes have
+// no operations of their own. Rows come only from a context (insert or fetch).
 //
 // An entity added to the model needs its class here, named as the entity (the build fails until it
 // has one); an attribute added to the model needs nothing here: its accessors and key follow.
@@ -19,7 +20,7 @@
 
 #define YZT_DECLARE_STORE_ACCESSORS(Class, getter, setter) \
     std::optional<std::string> getter() const;             \
-    void setter(std::optional<std::string> v);
+    void setter(platform::RowValues::Value v);
 
 // Question rows, also the recommended-expert and advertisement rows of the question lists.
 class ListModel : public platform::ManagedObject, public store_schema::ListModel {

@@ -42,8 +42,14 @@ void setStoredTextField(platform::ManagedObject& row, std::string_view key, cons
     setStoredTextField(row, key, platform::member(obj, member));
 }
 
-std::string nickNameOrDefault(std::string_view name) {
-    return name.empty() ? std::string(kDefaultNickName) : std::string(name);
+std::string_view nickNameOrDefault(std::string_view name) {
+    return name.empty() ? std::string_view(kDefaultNickName) : name;
+}
+
+std::string_view storedTextView(const platform::Json* value, std::string& scratch) {
+    if (value && value->is_string()) return value->get_ref<const std::string&>();
+    scratch = storedText(value);
+    return scratch;
 }
 
 namespace {

@@ -37,8 +37,12 @@ void setStoredTextField(platform::ManagedObject& row, std::string_view key, cons
 bool serverFlagIs(const platform::Json* value, std::string_view flag);
 bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag);
 
-// The person's name, or the default nickname when the name is empty.
-std::string nickNameOrDefault(std::string_view name);
+// The person's name, or the default nickname when the name is empty: a view of `name` or of the
+// default, for a row's setter to copy (a long name is copied once, into the row).
+std::string_view nickNameOrDefault(std::string_view name);
+// storedText() of a reply value as a view: of the reply's own string when it is one (no copy, however
+// long), else of `scratch`, which then holds the stored form of the value.
+std::string_view storedTextView(const platform::Json* value, std::string& scratch);
 
 // The address of a picture the server names by its path (`HeadImage`, `PhotoPath`, `cover`): the
 // static-resource address followed by the path. Empty when the reply names no picture (the path is

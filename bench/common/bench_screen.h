@@ -91,8 +91,8 @@ inline std::shared_ptr<ListModel> insertQuestion(platform::ManagedObjectContext&
                                                  QuestionFields fields) {
     auto row = context.insertNewObject<ListModel>();
     row->setType1(std::string("text"));
-    auto set = [&](void (ListModel::*setter)(std::optional<std::string>), std::optional<std::string>& v) {
-        if (v) (row.get()->*setter)(std::move(v));
+    auto set = [&](void (ListModel::*setter)(platform::RowValues::Value), std::optional<std::string>& v) {
+        if (v) (row.get()->*setter)(*v);
     };
     set(&ListModel::setQuestionID, fields.questionID);
     set(&ListModel::setCropID, fields.cropID);

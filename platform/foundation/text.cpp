@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/foundation/utf8.h"
 
@@ -52,6 +53,31 @@ bool isWhiteSpaceOrLineEnd(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
            cp == 0x3000;
+}
+
+// A character that shows nothing to read by itself: white space and line ends, control characters,
+// and the characters a font draws as nothing (Unicode's default ignorable code points: zero-width
+// spaces and joiners, the byte order mark, direction marks and embeddings, the soft hyphen,
+// variation selectors, Hangul fillers, tags, invisible operators and the rest of the format
+// characters among them).
+bool showsNothing(char32_t cp) {
+    if (isWhiteSpaceOrLineEnd(cp) || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+    static constexpr std::pair<char32_t, char32_t> kIgnorable[] = {
+        {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+        {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+        {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const auto& [first, last] : kIgnorable)
+        if (cp >= first && cp <= last) return true;
+    return false;
+}
+
+// Whether no character of `s` shows anything to read (an invalid byte shows as a replacement mark).
+bool hasNothingToRead(std::string_view s) {
+    bool nothing = true;
+    forEachChar(s, [&](const Char& c, size_t) { return nothing = c.valid && showsNothing(c.cp); });
+    return nothing;
 }
 
 bool isAsciiSpace(char c) {
@@ -126,7 +152,7 @@ std::string utf16Truncate(std::string_view s, size_t maxUnits) {
 
 std::string shownPart(std::string_view s, size_t maxUnits) {
     std::string shown = utf16Truncate(s, maxUnits);
-    if (trim(shown).empty()) return {};
+    if (hasNothingToRead(shown)) return {};
     if (shown.size() < s.size()) shown += "…";
     return shown;
 }

@@ -287,10 +287,15 @@ class HttpClient::Impl {
     // Cancelled transfers the I/O thread has not stopped (and closed the connection of) yet.
     std::atomic<long> closing{0};
 
-    // Every transfer started, for cancelAll(); ended ones drop out as it walks them.
+    // Every transfer started, for cancelAll(); ended ones drop out as it walks them, and whenever
+    // the list has doubled since it was last swept, so that starting a request costs the same however
+    // many others are out.
     void track(const std::shared_ptr<Transfer>& transfer) {
         std::lock_guard lock(mutex_);
-        std::erase_if(live_, [](const std::weak_ptr<Transfer>& t) { return t.expired(); });
+        if (live_.size() >= 2 * liveAfterSweep_) {
+            std::erase_if(live_, [](const std::weak_ptr<Transfer>& t) { return t.expired(); });
+            liveAfterSweep_ = std::max<size_t>(live_.size(), 16);
+        }
         live_.push_back(transfer);
     }
 
@@ -644,6 +649,7 @@ class HttpClient::Impl {
     bool stopping_ = false;
     std::deque<std::shared_ptr<Transfer>> incoming_, cancels_;
     std::vector<std::weak_ptr<Transfer>> live_;
+    size_t liveAfterSweep_ = 0;
     // I/O thread only.
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
     std::vector<CURL*> idle_;

@@ -101,6 +101,9 @@ TEST_F(FailureHintTest, AServersReasonIsCutToAShortLengthOfWholeCharacters) {
         {"a pair ending at the limit", ascii.substr(2) + "😀" + "x", ascii.substr(2) + "😀" + "…"},
         {"three-byte characters across the limit", ascii.substr(1) + "违违", ascii.substr(1) + "违" + "…"},
         {"1 MB", std::string(1u << 20, 'z'), std::string(limit, 'z') + "…"},
+        // Characters drawn as nothing beside words leave the words to read.
+        {"zero-width spaces around words", "\u200B\uFEFF内容含有敏感词\u200B",
+         "\u200B\uFEFF内容含有敏感词\u200B"},
     };
     for (const auto& c : cases) {
         // Both spellings of the member, read where a refusal is read.
@@ -136,10 +139,17 @@ TEST_F(FailureHintTest, ALongReasonIsShownCutInTheToastAndTheHint) {
     EXPECT_EQ(retries, 1);
 }
 
+std::string repeated(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+}
+
 TEST_F(FailureHintTest, AReasonWithNothingToReadIsSaidWithTheScreensOwnWord) {
-    // Line ends, spaces or ideographic spaces, more than a screen shows or less, and a reason whose
-    // shown part is blank with words only past it: the toast and the word over the list say the
-    // screen's own word, never a column of empty lines and "…".
+    // Line ends, spaces or ideographic spaces, characters drawn as nothing (zero-width spaces, byte
+    // order marks and the other format characters), more than a screen shows or less, and a reason
+    // whose shown part is blank with words only past it: the toast and the word over the list say
+    // the screen's own word, never a column of empty lines and "…".
     std::string ideographic;
     for (int i = 0; i < 300; ++i) ideographic += "\u3000";
     const struct {
@@ -156,6 +166,13 @@ TEST_F(FailureHintTest, AReasonWithNothingToReadIsSaidWithTheScreensOwnWord) {
          }()},
         {"300 ideographic spaces", ideographic},
         {"words only past what shows", std::string(kMaxShownReasonUnits + 5, '\n') + "服务器繁忙"},
+        // Characters a font draws as nothing, alone or among blanks, more than a screen shows or less.
+        {"200 zero-width spaces", repeated("\u200B", 200)},
+        {"byte order marks among line ends", repeated("\uFEFF\n", 150)},
+        {"joiners, direction marks and spaces", repeated("\u200C\u200D \u200E\u200F\u2060\u202E\u00AD", 40)},
+        {"word joiners and a few blanks", "\u2060\u2060 \u2060\t"},
+        {"variation selectors, tags and fillers", repeated("\uFE0F\U000E0041\u3164\u180E", 60)},
+        {"control characters and zero-width spaces", repeated("\x01\u200B\x7F", 100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

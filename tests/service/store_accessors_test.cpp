@@ -36,12 +36,10 @@ struct Accessor {
 
 template <class Entity>
 Accessor accessor(const char* attribute, const char* setterName, Text (Entity::*get)() const,
-                  void (Entity::*set)(Text)) {
+                  void (Entity::*set)(platform::RowValues::Value)) {
     return {attribute, setterName,
             [get](const platform::ManagedObject& row) { return (dynamic_cast<const Entity&>(row).*get)(); },
-            [set](platform::ManagedObject& row, Text value) {
-                (dynamic_cast<Entity&>(row).*set)(std::move(value));
-            }};
+            [set](platform::ManagedObject& row, Text value) { (dynamic_cast<Entity&>(row).*set)(value); }};
 }
 
 struct EntityAccessors {

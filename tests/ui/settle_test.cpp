@@ -239,6 +239,47 @@ TEST_F(SettleTest, TheDriverFailsAnActionAfterWhichTheAppIsNotDone) {
     EXPECT_NO_THROW(ui.runUntilIdle());
 }
 
+// Time passing through the driver (an advance of the clock, a pan that takes time) settles at each
+// timer on its way as every action does: a timer that sets itself again with no delay ends it, named,
+// instead of running it for ever.
+TEST_F(SettleTest, TheDriversTimePassingIsBoundedByATimerSetAgainWithNoDelay) {
+    Screen::setSize({320, 568});
+    auto root = ViewControllerBase::create<ViewControllerBase>();
+    auto ui = Driver::launch(root, {320, 568});
+    ui.setSettleLimit(0.1);
+    const struct {
+        const char* name;
+        std::function<void()> passTime;
+    } cases[] = {
+        {"an advance", [&ui] { ui.advance(5); }},
+        {"a pan that takes a second", [&ui] { ui.pan(Point(100, 100), Point(100, 300), 4, 1); }},
+    };
+    // A bound for a loop that would never stop, so that such a one fails instead of hanging.
+    constexpr long kRunaway = 2'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto runs = std::make_shared<long>(0);
+        auto again = std::make_shared<std::function<void()>>();
+        *again = [runs, weak = std::weak_ptr<std::function<void()>>(again)] {
+            if (++*runs > kRunaway) return;
+            if (auto next = weak.lock()) dispatchAfter(0, [next] { (*next)(); });
+        };
+        // Set off by a timer on the way, so that the time passing is what meets it.
+        dispatchAfter(0.5, [again] { (*again)(); });
+        try {
+            c.passTime();
+            ADD_FAILURE() << "the time passed with a timer set again without end";
+        } catch (const platform::testing::DriverError& error) {
+            EXPECT_NE(std::string(error.what()).find("posted work (or a timer due now) posted more"),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_GT(*runs, 1);
+        EXPECT_LT(*runs, kRunaway);
+        loop().reset();
+    }
+}
+
 TEST_F(SettleTest, TheDriverSettlesAsItIsToldAfterEveryAction) {
     Screen::setSize({320, 568});
     auto root = ViewControllerBase::create<ViewControllerBase>();

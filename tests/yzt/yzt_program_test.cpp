@@ -482,6 +482,32 @@ TEST_F(YztProgram, ACommandThatIsNotDoneFailsOnceAndTheSummaryCountsCommands) {
     EXPECT_TRUE(contains(r.output, "yzt: 4 command(s) failed")) << r.output;
 }
 
+// A server that takes a request and never answers it: a `wait` as long as the app's request timeout
+// lets the request time out as it would for a user, said as the list says a reply that never came
+// (its toast), instead of failing the wait at the settle limit of its first stop.
+TEST_F(YztProgram, AWaitAsLongAsTheTimeoutEndsARequestTheServerNeverAnswers) {
+    sampleserver::ServerOptions options;
+    options.dataFolder = std::filesystem::path(YZT_SOURCE_DIR) / "resources" / "sample-api";
+    options.keepAlive = false;
+    sampleserver::SampleServer server(options);
+    ASSERT_TRUE(server.start());
+    sampleserver::Reply never{200, R"({"code":"200","datas":[]})"};
+    never.delaySeconds = 600;  // ends when the server stops
+    server.setReply("/ashx/bbs_Card.ashx/", "listios", never);
+    ProgramRun r =
+        run("screen 375x667\n"
+            "settle-limit 1\n"
+            "tap 问专家\n"  // line 3: its list request is not answered within the limit
+            "wait 61\n"
+            "expect-event toast: 网络失去连接\n",
+            false, server.baseUrl());
+    server.stop();
+    EXPECT_TRUE(contains(r.output, "error: line 3: the app was not done")) << r.output;
+    for (const int line : {4, 5})
+        EXPECT_FALSE(contains(r.output, "error: line " + std::to_string(line) + ":")) << r.output;
+    EXPECT_TRUE(contains(r.output, "yzt: 1 command(s) failed")) << r.output;
+}
+
 TEST_F(YztProgram, TheSettleLimitTakesSecondsOnly) {
     for (const char* limit : {"0", "-1", "x", "3601"}) {
         ProgramRun r = run(std::string("settle-limit ") + limit + "\nquit\n");

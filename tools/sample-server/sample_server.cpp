@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -247,9 +248,15 @@ const RecordedPart* RecordedRequest::file(const std::string& name) const {
 
 class SampleServer::Impl {
   public:
-    explicit Impl(ServerOptions options) : options_(std::move(options)), data_(options_.dataFolder) {}
+    explicit Impl(ServerOptions options)
+        : options_(std::move(options)),
+          data_(options_.dataFolder),
+          leaving_(::epoll_create1(EPOLL_CLOEXEC)) {}
 
-    ~Impl() { stop(); }
+    ~Impl() {
+        stop();
+        if (leaving_ >= 0) ::close(leaving_);
+    }
 
     bool start() {
         if (daemon_) return true;
@@ -294,7 +301,13 @@ class SampleServer::Impl {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            for (Held& held : held_) held.parked = nullptr;
+            for (Held& held : held_) {
+                held.parked = nullptr;
+                held.socket = -1;
+            }
+            // The parked sockets close with their connections: none is watched any more.
+            if (leaving_ >= 0) ::close(leaving_);
+            leaving_ = ::epoll_create1(EPOLL_CLOEXEC);
             for (Exchange* exchange : parked_) MHD_resume_connection(exchange->connection);
             parked_.clear();
             delays_.clear();
@@ -393,15 +406,21 @@ class SampleServer::Impl {
 
     size_t waitingCount() const {
         std::lock_guard lock(mutex_);
-        const std::vector<size_t> open(open_.begin(), open_.end());
-        size_t waiting = 0;
-        for (size_t index : open) waiting += stillWaits(index) ? 1 : 0;
-        return waiting;
+        seeClientsThatLeft();
+        return stopping_ ? 0 : open_.size();
     }
 
     bool isWaiting(size_t index) const {
         std::lock_guard lock(mutex_);
         return index < held_.size() && stillWaits(index);
+    }
+
+    std::vector<size_t> takeHeldEnded() {
+        std::lock_guard lock(mutex_);
+        seeClientsThatLeft();
+        std::vector<size_t> taken;
+        taken.swap(ended_);
+        return taken;
     }
 
     bool waitForHeld(size_t count, double seconds) const {
@@ -512,9 +531,10 @@ class SampleServer::Impl {
         for (const auto& index : {exchange.heldIndex, exchange.heldBodyIndex}) {
             if (!index) continue;
             Held& held = held_[*index];
+            unwatch(held);
             if (held.parked == &exchange) held.parked = nullptr;
             if (!held.released) held.gone = true;
-            open_.erase(*index);
+            endHeld(*index);
         }
         parked_.erase(&exchange);
         std::erase_if(delays_, [&](const auto& delay) { return delay.second == &exchange; });
@@ -690,8 +710,10 @@ class SampleServer::Impl {
     // A new held request, in arrival order, on the connection of `exchange`. Caller holds mutex_.
     size_t addHeld(const Exchange& exchange) {
         held_.push_back(Held{.socket = socketOf(exchange.connection)});
-        open_.insert(held_.size() - 1);
-        return held_.size() - 1;
+        const size_t index = held_.size() - 1;
+        open_.insert(index);
+        watch(held_[index], index);
+        return index;
     }
 
     // Suspends the exchange's connection until held request `index` is let go, its client leaves or
@@ -708,15 +730,57 @@ class SampleServer::Impl {
     // Lets a parked connection go on: the library calls back for its reply (or the rest of its body).
     // Caller holds mutex_.
     void unpark(Held& held) const {
+        unwatch(held);
         if (held.parked && parked_.erase(held.parked)) MHD_resume_connection(held.parked->connection);
         held.parked = nullptr;
+    }
+
+    // A held request's socket is watched, from its record on, for its client leaving (the end of its stream,
+    // a reset), so that a look at the held requests takes in only what changed, never each connection. Caller
+    // holds mutex_.
+    void watch(const Held& held, size_t index) const {
+        if (held.socket < 0 || leaving_ < 0) return;
+        epoll_event event{};
+        event.events = EPOLLRDHUP;
+        event.data.u64 = index;
+        if (::epoll_ctl(leaving_, EPOLL_CTL_ADD, held.socket, &event) != 0 && errno == EEXIST)
+            ::epoll_ctl(leaving_, EPOLL_CTL_MOD, held.socket, &event);
+    }
+    void unwatch(Held& held) const {
+        if (held.socket >= 0 && leaving_ >= 0) ::epoll_ctl(leaving_, EPOLL_CTL_DEL, held.socket, nullptr);
         held.socket = -1;
+    }
+
+    // Held request `index` no longer waits (released, or its client left). Caller holds mutex_.
+    void endHeld(size_t index) const {
+        if (open_.erase(index)) ended_.push_back(index);
+    }
+
+    // Takes in the parked connections whose client left since the last look: they are not counted as
+    // held any more, and their connections are let go. Caller holds mutex_.
+    void seeClientsThatLeft() const {
+        if (leaving_ < 0) return;
+        epoll_event events[64];
+        for (int n = 64, rounds = 0; n == 64 && rounds < 1024; ++rounds) {
+            n = ::epoll_wait(leaving_, events, 64, 0);
+            for (int i = 0; i < n; ++i) {
+                const size_t index = events[i].data.u64;
+                if (index >= held_.size()) continue;
+                Held& held = held_[index];
+                if (held.released || held.gone) continue;
+                if (!clientHasLeft(held.socket)) continue;
+                held.gone = true;
+                endHeld(index);
+                unpark(held);
+                changed_.notify_all();
+            }
+        }
     }
 
     void releaseHeld(size_t index) {
         Held& held = held_[index];
         held.released = true;
-        open_.erase(index);
+        endHeld(index);
         unpark(held);
     }
 
@@ -731,16 +795,9 @@ class SampleServer::Impl {
     // and the park of its connection: its socket is looked at from the record on, so a count taken
     // in between does not hold it as waiting. Caller holds mutex_.
     bool stillWaits(size_t index) const {
-        Held& held = held_[index];
-        if (held.released || held.gone || stopping_) return false;
-        if (clientHasLeft(held.socket)) {
-            held.gone = true;
-            open_.erase(index);
-            unpark(held);
-            changed_.notify_all();
-            return false;
-        }
-        return true;
+        seeClientsThatLeft();
+        const Held& held = held_[index];
+        return !held.released && !held.gone && !stopping_;
     }
 
     // The delayed replies' one thread: sleeps until the next is due, and lets it go on.
@@ -901,6 +958,10 @@ class SampleServer::Impl {
     mutable std::vector<Held> held_;
     // The held requests neither released nor gone.
     mutable std::set<size_t> open_;
+    // Held requests that stopped waiting since the last takeHeldEnded().
+    mutable std::vector<size_t> ended_;
+    // Watches the held requests' sockets for their clients leaving (epoll).
+    int leaving_ = -1;
     // The exchanges whose connection is suspended (held or delayed), to be let go before stopping.
     mutable std::set<Exchange*> parked_;
     std::multimap<Clock::time_point, Exchange*> delays_;
@@ -984,6 +1045,9 @@ size_t SampleServer::waitingCount() const {
 }
 bool SampleServer::isWaiting(size_t index) const {
     return impl_->isWaiting(index);
+}
+std::vector<size_t> SampleServer::takeHeldEnded() {
+    return impl_->takeHeldEnded();
 }
 bool SampleServer::waitForHeld(size_t count, double seconds) const {
     return impl_->waitForHeld(count, seconds);

@@ -134,6 +134,10 @@ class SampleServer {
     size_t waitingCount() const;
     // Whether held request `index` still waits for its release, its client waiting too.
     bool isWaiting(size_t index) const;
+    // The held requests that stopped waiting (released, or their client left) since the last call,
+    // handed over and forgotten. A look at the held requests costs what changed since the last one,
+    // never a look at each: a client leaving is seen from its own connection.
+    std::vector<size_t> takeHeldEnded();
     // Waits until at least `count` requests have been held (bounded as waitForRequests).
     bool waitForHeld(size_t count, double seconds = 30) const;
     void release(size_t index);

@@ -47,8 +47,6 @@ namespace {
 constexpr const char* kBridgeHandlerName = "yzt";
 // What an `open` URL writes for the state of the last authorisation request.
 constexpr const char* kStateMark = "<state>";
-// Timers one `wait` may fire before the runner calls it a runaway.
-constexpr int kTimerLimit = 100000;
 
 // The front-most visible web view in the tree (the last one drawn).
 std::shared_ptr<WebView> frontWebView(const std::shared_ptr<View>& view) {
@@ -183,7 +181,7 @@ std::shared_ptr<Window> Runner::window() {
     return w;
 }
 
-void Runner::settle() {
+platform::testing::Settled Runner::settle(bool waitForReplies, bool onTheWay) {
     // Held replies stay out until the script releases them. A cancelled request the server still
     // sees waiting is counted once its connection is closed, so that it is never taken for another.
     auto answered = [this] {
@@ -198,7 +196,14 @@ void Runner::settle() {
     if (platform::testing::settlingsGivenUp() != givenUpBefore_) commandUnsettled_ = true;
     const bool waits = !commandUnsettled_;
     const platform::testing::Settled settled =
-        platform::testing::settle(w.get(), answered, waits ? options_.settleLimitSeconds : 0);
+        platform::testing::settle(w.get(), waitForReplies ? std::function<bool()>(answered) : nullptr,
+                                  waits ? options_.settleLimitSeconds : 0);
+    givenUpBefore_ = platform::testing::settlingsGivenUp();
+    // On the way of a `wait`, a server that does not answer lets time go on, as it does for a user.
+    if (!settled && onTheWay && settled.repliesOut) {
+        watchOverlays();
+        return settled;
+    }
     // A command whose replies did not come in time has not done what it asked for: what the script
     // checks next would see the app before its replies, and the late ones would show under a later
     // command.
@@ -206,8 +211,8 @@ void Runner::settle() {
         fail("the app was not done (settle limit " + formatSeconds(options_.settleLimitSeconds) +
              " s without progress; settle-limit sets more for a slow server): " + masker_.text(settled.busy));
     if (!settled) commandUnsettled_ = true;
-    givenUpBefore_ = platform::testing::settlingsGivenUp();
     watchOverlays();
+    return settled;
 }
 
 std::string Runner::requestsOut() {
@@ -221,21 +226,20 @@ std::string Runner::requestsOut() {
 
 void Runner::advanceClock(double seconds) {
     // Time passes: elapsed time, on which every timer and timeout runs, and the wall clock with it.
-    // The clock is moved, not the loop advanced: the settlings run what falls due, bounded as they
-    // are, where the loop's advance would run until idle.
+    // The settlings at each timer on the way run what falls due, bounded as they are.
     RunLoop& loop = RunLoop::main();
     const double end = loop.uptime() + seconds;
-    for (int fired = 0; !commandUnsettled_; ++fired) {
-        const double due = loop.nextTimerDue();
-        if (due < 0 || due > end) break;
-        if (fired == kTimerLimit) {
-            fail("timers keep firing; stopped waiting");
-            break;
-        }
-        clock_->advanceTo(std::max(due, loop.uptime()));
-        settle();
+    const platform::testing::Settled settled = platform::testing::advanceSettled(
+        seconds, [this](bool waitForReplies, bool last) { return settle(waitForReplies, !last); });
+    if (settled) return;
+    // Timers that kept falling due, said here; any other settling said its failure itself.
+    if (!commandUnsettled_) {
+        fail(settled.busy);
+        commandUnsettled_ = true;
+        givenUpBefore_ = platform::testing::settlingsGivenUp();
     }
-    clock_->advanceTo(std::max(end, loop.uptime()));
+    if (loop.uptime() >= end) return;
+    clock_->advanceTo(end);
     settle();
 }
 

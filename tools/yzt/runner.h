@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/testing/settle_loop.h"
 #include "tools/yzt/masking.h"
 
 namespace sampleserver {
@@ -95,12 +96,14 @@ class Runner {
     // Runs the loop until no work is queued and no request is in flight but held ones; a failure
     // of the command, naming what kept the app busy, when that takes longer than the settle limit.
     // Once a settling of the command has failed (here or in the driver), later ones run what is
-    // ready and wait for nothing: a command fails once, after its limit.
-    void settle();
+    // ready and wait for nothing: a command fails once, after its limit. At a stop on the way of a
+    // `wait` (`onTheWay`) replies that did not come are no failure: time goes on, and their timeouts
+    // may end them; `waitForReplies` false waits for none.
+    platform::testing::Settled settle(bool waitForReplies = true, bool onTheWay = false);
     // The requests in flight, named, for that failure.
     std::string requestsOut();
-    // Moves the manual clock by `seconds`, stopping at each timer to let its work settle; once the
-    // command's settling failed, straight to the end.
+    // Moves the manual clock by `seconds`, stopping at each timer to let its work settle
+    // (platform::testing::advanceSettled); once the command's settling failed, straight to the end.
     void advanceClock(double seconds);
     bool needsServer(const std::string& command);
 

@@ -142,8 +142,9 @@ void Runner::takeRequests() {
         }
         requestEvents_.push_back(std::move(line));
     }
-    // A held request released, or whose client left, is not named by `release TEXT` any more.
-    std::erase_if(heldLines_, [&](const auto& held) { return !server_->isWaiting(held.first); });
+    // A held request released, or whose client left, is not named by `release TEXT` any more: only
+    // those that changed are looked at, however many are held.
+    for (const size_t ended : server_->takeHeldEnded()) heldLines_.erase(ended);
 }
 
 void Runner::reportEvents() {

@@ -1,7 +1,10 @@
 #include "platform/foundation/testing/settle_loop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/progress.h"
 #include "platform/foundation/run_loop.h"
@@ -133,7 +136,7 @@ Settled settleOnce(const std::function<void()>& between, const std::function<boo
             if (loop.runOnce()) continue;
             if (jobsRunning) return {false, "the global queue's jobs still running"};
             const auto& report = installedRepliesOutReport();
-            return {false, "replies still out" + (report ? ": " + report() : std::string())};
+            return {false, "replies still out" + (report ? ": " + report() : std::string()), true};
         }
         loop.waitForQueuedTasks(1, kPollSeconds);
     }
@@ -146,6 +149,31 @@ Settled settleLoop(const std::function<void()>& between, const std::function<boo
     Settled settled = settleOnce(between, answered, limitSeconds);
     if (!settled) ++givenUp();
     return settled;
+}
+
+Settled advanceSettled(double seconds, const AdvanceStop& stop) {
+    RunLoop& loop = RunLoop::main();
+    auto* manual = dynamic_cast<ManualClock*>(&loop.clock());
+    if (!manual) throw std::logic_error("advanceSettled needs a manual clock");
+    const double end = loop.uptime() + seconds;
+    bool waitForReplies = true;
+    for (long reached = 0;; ++reached) {
+        const double due = loop.nextTimerDue();
+        if (due < 0 || due > end) break;
+        if (reached == kMostTimersInOneAdvance) {
+            ++givenUp();
+            return {false, "timers kept falling due: " + std::to_string(reached) +
+                               " timers reached in one advance of the clock"};
+        }
+        manual->advanceTo(std::max(due, loop.uptime()));
+        const Settled settled = stop(waitForReplies, false);
+        if (settled) continue;
+        if (!settled.repliesOut) return settled;
+        // The replies that did not come are not waited for again on the way: time goes on.
+        waitForReplies = false;
+    }
+    manual->advanceTo(std::max(end, loop.uptime()));
+    return stop(true, true);
 }
 
 }  // namespace platform::testing

@@ -31,6 +31,8 @@ struct Settled {
     // Empty when done: "replies still out: …", "the global queue's jobs still running", the work that
     // kept being posted, or the work that kept moving without end.
     std::string busy;
+    // Not done only because replies were still out, with nothing else left to run.
+    bool repliesOut = false;
     explicit operator bool() const { return done; }
 };
 
@@ -43,6 +45,27 @@ struct Settled {
 // busy. A limit of 0 runs what is ready now and waits for nothing.
 Settled settleLoop(const std::function<void()>& between, const std::function<bool()>& answered,
                    double limitSeconds);
+
+// Timers one advance may reach before its timers are called endless (a timer that sets itself again
+// with a delay keeps an advance stepping from one to the next).
+inline constexpr long kMostTimersInOneAdvance = 100'000;
+
+// A stop of an advance: settles the app with the clock at that point (a settling as above, the UI
+// kit's with a window), waiting for the replies on their way when `waitForReplies`, else for no reply;
+// `last` at the end of the advance.
+using AdvanceStop = std::function<Settled(bool waitForReplies, bool last)>;
+
+// Time passing on the main loop's manual clock, settled as it goes: elapsed time (and the wall clock
+// with it) moves `seconds` on, stopping at each timer that falls due on the way, in order, with the
+// clock at its due time, and settling there (`stop`), then at the end, where the last settling is the
+// result. Every stop is a bounded settling, never a run "until idle", so a timer that sets itself
+// again with no delay cannot keep an advance running; timers that keep falling due are given up after
+// kMostTimersInOneAdvance of them. A stop not done because replies were still out does not end the
+// advance: time goes on as it does for a user, so the requests' own timeouts (on this clock) fire
+// against a server that never answers; the stops after it wait for no reply, the last one at the end
+// waits for them again. Any other stop not done ends the advance there, the clock where it stopped.
+// Throws std::logic_error without a manual clock.
+Settled advanceSettled(double seconds, const AdvanceStop& stop);
 
 // Settlings that gave up so far in this process: a runner command tells by it whether a settling
 // inside it (the UI test driver's after a gesture, or its own) failed already.

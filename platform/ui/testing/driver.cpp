@@ -140,8 +140,13 @@ void Driver::runUntilIdle() {
 }
 
 void Driver::advance(double seconds) {
-    RunLoop::main().advance(seconds);
-    runUntilIdle();
+    // Time passes as the runner's `wait` passes it: a settling, bounded as runUntilIdle's is, at each
+    // timer that falls due on the way and at the end.
+    const Settled settled = advanceSettled(seconds, [this](bool waitForReplies, bool) {
+        return settle(window_.get(), waitForReplies ? repliesAnsweredCheck() : std::function<bool()>(),
+                      settleLimitSeconds_);
+    });
+    if (!settled) throw DriverError("the app was not done at the settling's limit: " + settled.busy);
 }
 
 // --- visibility ---
@@ -339,7 +344,7 @@ void Driver::pan(Point from, Point to, int steps, double seconds) {
     steps = std::max(1, steps);
     window_->touchDown(from);
     for (int i = 1; i <= steps; ++i) {
-        if (seconds > 0) RunLoop::main().advance(seconds / steps);
+        if (seconds > 0) advance(seconds / steps);
         double f = static_cast<double>(i) / steps;
         window_->touchMove(Point(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f));
     }

@@ -155,7 +155,8 @@ class Driver {
     static constexpr double kSettleLimitSeconds = 10;
     // Another limit for this driver's settling (a test of what happens at the limit).
     void setSettleLimit(double seconds) { settleLimitSeconds_ = seconds; }
-    // Moves the manual clock on (firing due timers), then runs until idle.
+    // Time passes on the manual clock: settles (as runUntilIdle) at each timer that falls due on the
+    // way and at the end (advanceSettled), so work that never stops is bounded there too.
     void advance(double seconds);
 
     // --- reading ---
