@@ -432,6 +432,7 @@ TEST_F(FeedRowsTest, IgnoreTappedAgainWhileTheServerIsAskedSendsNothing) {
 // An advertisement shown twice (two answer lists of one question, each its own cell): its ignore is
 // the advertisement's, so while the first is out the other copy's 不感兴趣 waits and sends nothing.
 TEST_F(FeedRowsTest, IgnoreOutFromOneCopyOfTheAdvertisementKeepsTheOtherCopyWaiting) {
+    showRows();
     server().clearRequests();
     const auto copy = [] {
         auto ad = AnswerModel::advertisementFromReply(platform::Json::parse(
