@@ -1,5 +1,6 @@
 #include "common/feed_ad_cell.h"
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -159,6 +160,8 @@ void FeedADCell::fill() {
                                options);
     adTitle_->setAttributedText(lineSpaced(titleText(text(ad->title))));
     showAbstract(text(ad->abs));
+    // Its 不感兴趣 waits while an ignore of the advertisement is out, from whatever cell sent it.
+    ActsUnderWay::shared().show(*ignoreButton_, ItemAct::Kind::adIgnore, text(ad->id));
     setNeedsLayout();
 }
 
@@ -195,6 +198,10 @@ void FeedADCell::ignore() {
     // The four keys.
     const auto ad = fields();
     if (!ad) return;
+    // The ignore is the advertisement's, not the button's: while one is out, a tap on any copy of the
+    // advertisement (another cell, another feed) does nothing.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::adIgnore, text(ad->id));
+    if (!busy) return;
     const platform::UserInfo info = adInfo(*ad);
     // The row goes here first: stored rows deleted before "reload", or the host told.
     auto& center = NotificationCenter::defaultCenter();
@@ -209,9 +216,10 @@ void FeedADCell::ignore() {
     } else {
         center.post(notification::kDeleAdModel, info);
     }
-    // Then the server; its answer is not read, but the button waits for it: one ignore a tap.
+    // Then the server; its answer is not read, but the ignore is under way until it comes: one ignore
+    // a tap.
     requestManager_->ignoreAdWithADID_BlockHandelSuccess(
-        ad->id, platform::busyUntilHandled(*ignoreButton_, [](bool) {}));
+        ad->id, platform::releasingAfter(std::move(busy), [](bool) {}));
 }
 
 void FeedADCell::hiddinMoreView() {

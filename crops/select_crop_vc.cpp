@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <tuple>
 
+#include "common/acts_under_way.h"
 #include "common/failure_hint.h"
 #include "common/failure_text.h"
 #include "common/screen_observer.h"
@@ -318,8 +319,9 @@ std::shared_ptr<TableViewCell> SelectCropVC::cropCell(TableView& tableView, size
     button->setTitleColor(Color::white(), ControlStateSelected);
     button->setCornerRadius(2);
     button->setClipsToBounds(true);
-    // Busy while its own crop's follow or unfollow is out, not another's that this cell showed.
-    followsUnderWay_.show(*button, idText(crop->cropId));
+    // Busy while its own crop's follow or unfollow is out, not another's that this cell showed, from
+    // this screen or a question screen of the crop.
+    ActsUnderWay::shared().show(*button, ItemAct::Kind::cropFollow, idText(crop->cropId));
     return cell;
 }
 
@@ -349,6 +351,10 @@ void SelectCropVC::rightBtnClick(Control& sender) {
     if (!button) return;
     // Following needs a signed-in user: otherwise the login page.
     if (!RequestManager::shareWithMessagesManager()->uid()) return circlenav::pushLoginPage(*this);
+    // One request a tap, the crop's: while a follow or unfollow of the crop is out from anywhere, the
+    // tap does nothing; the crop's button waits until the answer (or the failure) has been handled.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::cropFollow, idText(crop->cropId));
+    if (!busy) return;
     // The look flips before the server answers.
     if (button->isSelected()) {
         button->setImageNamed("+", ControlStateNormal);
@@ -357,8 +363,6 @@ void SelectCropVC::rightBtnClick(Control& sender) {
         button->setImageNamed("nil.jpg", ControlStateSelected);
         button->setSelected(true);
     }
-    // One request a tap: the crop's button waits until the answer (or the failure) has been handled.
-    auto busy = followsUnderWay_.hold(idText(crop->cropId));
     if (button->isSelected()) {
         // Followed now: the button's picture and colour swap, and the follow is sent.
         button->setImageNamed("nil.jpg", ControlStateSelected);

@@ -109,9 +109,6 @@ class SelectCropVC : public ChirdViewController,
     // The class whose crops the crop list is for: the one marked on the left (none when the marked
     // class has no id).
     std::optional<int64_t> chosenClassId_;
-    // The crops whose follow or unfollow is under way, by id: their buttons take no taps, whichever
-    // cells show them after a reload.
-    platform::BusyRows followsUnderWay_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<platform::TableView> leftTableView_;
     std::shared_ptr<platform::TableView> rightTableView_;

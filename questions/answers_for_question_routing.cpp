@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/acts_under_way.h"
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
@@ -126,6 +127,16 @@ void AnswersForQuestion::actConfirmed(const Notification& note) {
     // The question deleted: every screen of it leaves, wherever it stands in its stack.
     if (act->kind == Kind::questionDelete) {
         if (question_.questionID() == act->itemID) leaveWhereItStands();
+        return;
+    }
+    // A vote the server took on one of the answers: every record of the answer here takes it, whichever
+    // screen sent it, and the rows shown are filled again.
+    if (act->kind == Kind::answerVote) {
+        bool changed = false;
+        for (const auto& answer : array_)
+            if (answer && answer->type == "problem" && answer->answerID == act->itemID)
+                changed = answer->takeVote(static_cast<int>(platform::intValue(act->flag))) || changed;
+        if (changed) tableView_->reloadData();
         return;
     }
     if (!row) return;
@@ -268,8 +279,16 @@ void AnswersForQuestion::shareView_AccessShareEventWithTag(ShareView&, int64_t t
 }
 
 void AnswersForQuestion::doCoverThisCrop(Control& sender) {
-    const auto* toggle = dynamic_cast<Switch*>(&sender);
-    // The switch waits for the answer: one follow a flip.
+    auto* toggle = dynamic_cast<Switch*>(&sender);
+    // The follow is the crop's: the switch waits while one of the crop is out, from this screen, another
+    // question screen of the crop or the crop picker; flipped meanwhile it goes back and sends nothing.
+    const std::string cropID = question_.cropID().value_or("");
+    ActsUnderWay::shared().show(sender, ItemAct::Kind::cropFollow, cropID);
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::cropFollow, cropID);
+    if (!busy) {
+        if (toggle && !cropID.empty()) toggle->setOn(!toggle->isOn());
+        return;
+    }
     requestManager_->postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(
-        toggle && toggle->isOn(), question_.cropID(), platform::busyUntilHandled(sender, [](bool) {}));
+        toggle && toggle->isOn(), question_.cropID(), platform::releasingAfter(std::move(busy), [](bool) {}));
 }

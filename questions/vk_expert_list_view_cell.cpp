@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
@@ -86,6 +87,7 @@ void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertMo
         for (const auto& label : {leval_, zan_, fans_, expert_, crops_}) label->setFont(Font::systemFont(11));
     }
     // The expert.
+    model_ = model;
     expertID_ = model->personID;
     name_->setText(shown::text(model->name));
     sized_picture::load(*icon_, model->iconImageUrlStr, "@1e_1c_100w_100h");
@@ -108,6 +110,10 @@ void VKExpertListViewCell::setCellInfoWithModel(const std::shared_ptr<VKExpertMo
     } else {
         showInvited();
     }
+    // It waits while an invitation of the expert to the question is out, from whatever row sent it.
+    ActsUnderWay::shared().show(
+        *inviteButton_, ItemAct::Kind::invite,
+        ItemAct::inviteKey(question_.questionID().value_or(""), model->personID.value_or("")));
     setNeedsLayout();
 }
 
@@ -122,14 +128,22 @@ void VKExpertListViewCell::invite() {
         ToastHelper::showError_toView("未登录", contentView());
         return;
     }
+    // The invitation is of this expert to this question, not of the button: every row that shows the
+    // expert for the question waits for its end (the lists of the screen, a second screen of the
+    // question), and its end marks the expert's record, whatever row the cell shows by then.
+    const auto model = model_;
+    if (!model) return;
+    auto busy = ActsUnderWay::shared().take(
+        ItemAct::Kind::invite,
+        ItemAct::inviteKey(question_.questionID().value_or(""), model->personID.value_or("")));
+    if (!busy) return;
     const auto weak = weakAs<VKExpertListViewCell>();
-    // One invitation a tap: the button waits for the answer.
     auto own = question_.handOver();
     manager_->postInviteToExpert_BlockHandleIsSuccess(
-        expertID_, platform::busyUntilHandled(*inviteButton_, [weak](bool isSuccess) {
-            auto self = weak.lock();
-            if (!self || !isSuccess) return;
-            self->showInvited();
+        model->personID, platform::releasingAfter(std::move(busy), [weak, model](bool isSuccess) {
+            if (!isSuccess) return;
+            model->isInvited = "1";
+            if (auto self = weak.lock(); self && self->model_ == model) self->showInvited();
             NotificationCenter::defaultCenter().post(notification::kReQuestList);
         }));
 }

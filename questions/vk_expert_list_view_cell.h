@@ -57,4 +57,6 @@ class VKExpertListViewCell : public platform::TableViewCell {
     QuestionHandOver question_ = QuestionHandOver::current();
     std::shared_ptr<RequestManager> manager_;
     std::optional<std::string> expertID_;
+    // The row shown.
+    std::shared_ptr<VKExpertModel> model_;
 };

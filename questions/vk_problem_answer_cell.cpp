@@ -280,8 +280,12 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     // Time.
     setTimeWithDateStr(model->time);
 
-    // Buttons from the recorded vote.
+    // Buttons from the recorded vote; both wait while a vote of this answer is out, from whatever
+    // cell or screen sent it.
     setAgreeAndAgainstWithZancai(model->isZanCai);
+    const std::string answerID = cell_helpers::text(model->answerID);
+    ActsUnderWay::shared().show(*agreeBTN_, ItemAct::Kind::answerVote, answerID);
+    ActsUnderWay::shared().show(*againstBTN_, ItemAct::Kind::answerVote, answerID);
 
     // The moderator button, for a signed-in user who may manage replies.
     managerButton_->setHidden(!manager_->uid() ||
@@ -298,7 +302,7 @@ void VKProblemAnswerCell::setCellInfoWithAnsWerModel(const std::shared_ptr<Answe
     follwBTN_->setTag(tag() + 100);
     follwBTN_->setImageNamed(cell_helpers::text(model->isCover) == "-1" ? "删除回复.png" : "红包.png");
     // It waits while a delete of this answer is out, from whatever cell sent it.
-    ActsUnderWay::shared().show(*follwBTN_, ItemAct::Kind::answerDelete, cell_helpers::text(model->answerID));
+    ActsUnderWay::shared().show(*follwBTN_, ItemAct::Kind::answerDelete, answerID);
     setNeedsLayout();
 }
 

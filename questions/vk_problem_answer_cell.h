@@ -129,7 +129,9 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     platform::AttributedString answerText(const AnswerModel& answer) const;
     // Agree (flag "1") or oppose (flag "2").
     void vote(const std::string& flag, const std::string& ownAnswerToast);
-    void applyVote(const std::shared_ptr<AnswerModel>& answer, int flag);
+    // The vote the server took, on the cell when it shows the answer: the answer's vote after it, or
+    // -1 when the cell cannot tell.
+    int applyVote(const std::shared_ptr<AnswerModel>& answer, int voted);
     // The collect handler of the answer label.
     void collect();
     void deleteOwnAnswer();
@@ -137,8 +139,6 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     // the row's tag and the deleted answer's id.
     void removeDeletedAnswer(long tag, const std::optional<std::string>& answerID);
     void runModeratorAction(long alertTag);
-    // A hold on the panel's button and the open panel's entries, for a moderator's act until it ends.
-    std::shared_ptr<platform::BusyHold> panelHold();
     void showAlert(const std::string& title, const std::string& message, long tag);
     void showToast(const std::string& text, bool success);
     void closeManagerView();
@@ -156,7 +156,5 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     platform::ImagePtr iconImage_;
     int32_t isZanCai_ = 0;
     std::shared_ptr<VKQuestionAnswerManagerView> managerView_;
-    // Up while a collect of the cell is out.
-    platform::BusyFlag collecting_;
     platform::ObserverToken hiddinMoreViewObserver_;
 };

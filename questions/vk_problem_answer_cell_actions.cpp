@@ -24,17 +24,6 @@ bool isOwnAnswer(const AnswerModel& answer) {
     return cell_helpers::text(answer.isCover) == "-1";
 }
 
-// A count as the record keeps it, moved by `delta`.
-std::optional<std::string> moved(const std::optional<std::string>& count, int delta) {
-    return std::to_string(platform::intValue(cell_helpers::text(count)) + delta);
-}
-
-// The vote a record holds: 0, 1 or 2; -1 for anything else.
-int recordedVote(const AnswerModel& answer) {
-    const std::string state = cell_helpers::text(answer.isZanCai);
-    return state == "0" ? 0 : state == "1" ? 1 : state == "2" ? 2 : -1;
-}
-
 }  // namespace
 
 // --- votes ---
@@ -59,43 +48,39 @@ void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAn
         showToast(ownAnswerToast, false);
         return;
     }
-    // The request; 4. what the server accepted applies to this answer, whatever the cell shows then.
+    // The answer's vote, not these buttons': both buttons of every cell that shows the answer wait for
+    // its end, and a tap meanwhile sends nothing (a second vote would take the first back).
     const auto self = weakAs<VKProblemAnswerCell>();
     const auto answer = model_;
     const int voted = flag == "1" ? 1 : 2;
-    // One vote at a time: both vote buttons wait for the answer.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::answerVote, cell_helpers::text(answer->answerID));
+    if (!busy) return;
+    // What the server accepted applies to this answer, whatever the cell shows then, and reaches every
+    // list of the answer on screen.
     manager_->postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
         answer->personID, answer->answerID, flag,
-        platform::releasingAfter(platform::BusyHold::over({agreeBTN_, againstBTN_}),
-                                 [self, answer, voted](bool isSuccess) {
-                                     auto cell = self.lock();
-                                     if (cell && isSuccess) cell->applyVote(answer, voted);
-                                 }));
+        platform::releasingAfter(std::move(busy), [self, answer, voted, manager = manager_](bool isSuccess) {
+            if (!isSuccess) return;
+            auto cell = self.lock();
+            const int next = cell ? cell->applyVote(answer, voted) : AnswerModel::voteAfter(*answer, voted);
+            if (next < 0) return;
+            answer->takeVote(next);
+            manager->actConfirmed(
+                ItemAct::answerVote(cell_helpers::text(answer->answerID), std::to_string(next)));
+        }));
 }
 
-void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {
+int VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {
     const bool shown = answer == model_;
     // The state the cell shows for the answer; for an answer it no longer shows, the record's.
-    const int state = shown ? isZanCai_ : recordedVote(*answer);
-    if (state < 0 || state > 2) return;
-    const int other = voted == 1 ? 2 : 1;
-    auto& votedCount = voted == 1 ? answer->agreeCount : answer->disAgreeCount;
-    auto& otherCount = voted == 1 ? answer->disAgreeCount : answer->agreeCount;
-    int next;
-    if (state == voted) {
-        // The same button again withdraws the vote.
-        votedCount = moved(votedCount, -1);
-        next = 0;
-    } else {
-        votedCount = moved(votedCount, +1);
-        if (state == other) otherCount = moved(otherCount, -1);
-        next = voted;
-    }
+    const int next =
+        shown ? AnswerModel::voteAfter(isZanCai_, voted) : AnswerModel::voteAfter(*answer, voted);
+    if (next < 0 || !shown) return next;
     // The record keeps the new vote, so a later fill shows it with its counts.
-    answer->isZanCai = std::to_string(next);
-    if (!shown) return;
+    answer->takeVote(next);
     isZanCai_ = next;
     setAgreeAndAgainstWithZancai(answer->isZanCai);
+    return next;
 }
 
 // --- red packet or delete ---
@@ -183,12 +168,16 @@ void VKProblemAnswerCell::touchesEnded(const platform::Touch& touch) {
 }
 
 void VKProblemAnswerCell::collect() {
-    // One collect at a time: the menu's 收藏 does nothing until the last one has ended.
-    if (!model_ || collecting_.isUp()) return;
+    if (!model_) return;
+    // The answer's collect, not the cell's: the menu's 收藏 of any cell that shows the answer does
+    // nothing until it has ended.
+    auto busy =
+        ActsUnderWay::shared().take(ItemAct::Kind::answerCollect, cell_helpers::text(model_->answerID));
+    if (!busy) return;
     const auto self = weakAs<VKProblemAnswerCell>();
     auto own = question_.handOver();
     manager_->postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(
-        std::string(), model_->answerID, platform::releasingAfter(collecting_.hold(), [self](bool isSuccess) {
+        std::string(), model_->answerID, platform::releasingAfter(std::move(busy), [self](bool isSuccess) {
             auto cell = self.lock();
             if (cell && isSuccess) cell->showToast("收藏成功", true);
         }));
@@ -214,6 +203,14 @@ void VKProblemAnswerCell::managerIT() {
     managerView_->setCenter({platform::Screen::width() / 2, icon_->centerY() + 20});
     // Titles and the taps.
     managerView_->setButtonstitleWithTitlesArr(titles);
+    // Each entry waits while its act on this answer or its writer is out, from whatever cell, panel or
+    // row sent it (a question row's 禁言 of the same person too).
+    auto& acts = ActsUnderWay::shared();
+    const std::string personID = cell_helpers::text(model_->personID);
+    acts.show(*managerView_->firstButton(), ItemAct::Kind::answerDelete,
+              cell_helpers::text(model_->answerID));
+    acts.show(*managerView_->secoundButton(), ItemAct::Kind::mute, personID);
+    acts.show(*managerView_->thirdButton(), ItemAct::Kind::recommend, personID);
     const auto self = weakAs<VKProblemAnswerCell>();
     managerView_->setDidTapButton([self](long index) {
         if (auto cell = self.lock()) cell->didTapManagerButtonIndex(index);
@@ -271,52 +268,55 @@ void VKProblemAnswerCell::alertViewDidDismiss(platform::AlertView& alert, long i
         runModeratorAction(tag);
 }
 
-std::shared_ptr<platform::BusyHold> VKProblemAnswerCell::panelHold() {
-    if (!managerView_) return platform::BusyHold::over({managerButton_});
-    return platform::BusyHold::over({managerButton_, managerView_->firstButton(),
-                                     managerView_->secoundButton(), managerView_->thirdButton()});
-}
-
 void VKProblemAnswerCell::runModeratorAction(long alertTag) {
     const auto self = weakAs<VKProblemAnswerCell>();
     const auto answer = model_;
+    // The act is the answer's (a delete) or its writer's (mute, recommend), taken at the confirmation:
+    // one asked twice before the first went sends nothing the second time.
+    const auto kind = alertTag == kDeleteAlertTag ? ItemAct::Kind::answerDelete
+                      : alertTag == kMuteAlertTag ? ItemAct::Kind::mute
+                                                  : ItemAct::Kind::recommend;
+    auto busy = ActsUnderWay::shared().take(
+        kind, cell_helpers::text(kind == ItemAct::Kind::answerDelete ? answer->answerID : answer->personID));
+    if (!busy) return;
+    // The panel closes at the end only on the cell that still shows the answer.
+    const auto closePanel = [answer](VKProblemAnswerCell& cell) {
+        if (cell.model_ == answer) cell.closeManagerView();
+    };
     if (alertTag == kDeleteAlertTag) {
         // Delete: no toast either way; the row goes once the stored count is lowered.
         const long row = tag();
         auto own = question_.handOver();
-        // The panel's button waits for the act's end, so the act cannot be asked for again meanwhile.
         manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
             answer->answerID, std::nullopt,
-            platform::releasingAfter(panelHold(), [self, row, answer](bool isSuccess) {
+            platform::releasingAfter(std::move(busy), [self, row, answer, closePanel](bool isSuccess) {
                 auto cell = self.lock();
                 if (!cell) return;
                 if (isSuccess) cell->removeDeletedAnswer(row, answer->answerID);
-                cell->closeManagerView();
+                closePanel(*cell);
             }));
         return;
     }
     // Mute or unmute, recommend or stop: a toast, and on success the answer's flag turns.
-    const auto finished = [self, answer, alertTag](bool isSuccess) {
-        auto cell = self.lock();
-        if (!cell) return;
+    const auto finished = [self, answer, alertTag, closePanel](bool isSuccess) {
         if (isSuccess) {
-            cell->showToast("操作成功！", true);
             if (alertTag == kMuteAlertTag)
                 answer->isAllowAnswer = !answer->isAllowAnswer;
             else
                 answer->isBeeInvite = !answer->isBeeInvite;
-        } else {
-            cell->showToast("操作失败！", false);
         }
-        cell->closeManagerView();
+        auto cell = self.lock();
+        if (!cell) return;
+        cell->showToast(isSuccess ? "操作成功！" : "操作失败！", isSuccess);
+        closePanel(*cell);
     };
     if (alertTag == kMuteAlertTag)
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
             answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"),
-            platform::releasingAfter(panelHold(), finished));
+            platform::releasingAfter(std::move(busy), finished));
     else
         manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(
-            answer->personID, !answer->isBeeInvite, platform::releasingAfter(panelHold(), finished));
+            answer->personID, !answer->isBeeInvite, platform::releasingAfter(std::move(busy), finished));
 }
 
 void VKProblemAnswerCell::showToast(const std::string& message, bool success) {

@@ -489,6 +489,15 @@ void VKQuestionListCell::managerIT() {
     if (model_ && !actions.empty() && actions[0] == 1 && managerView_->firstButton())
         ActsUnderWay::shared().show(*managerView_->firstButton(), ItemAct::Kind::pin,
                                     text(model_->questionID()));
+    // The silence entry, the last, waits while a silence of the asker is out, from whatever row or
+    // answer panel sent it.
+    const std::vector<std::shared_ptr<platform::Button>> positions = {
+        managerView_->firstButton(), managerView_->secoundButton(), managerView_->thirdButton(),
+        managerView_->fourthButton(), managerView_->fifthButton()};
+    if (model_ && !actions.empty() && actions.back() == 5 && actions.size() <= positions.size() &&
+        positions[actions.size() - 1])
+        ActsUnderWay::shared().show(*positions[actions.size() - 1], ItemAct::Kind::mute,
+                                    text(model_->personID1()));
     contentView()->addSubview(managerView_);
     const auto self = weakAs<VKQuestionListCell>();
     managerView_->setDidTapButton([self, actions](long position) {
@@ -593,22 +602,25 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
         else
             manager_->postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, finished);
     } else if (tag == kSilenceAlertTag) {
+        // The silence is the asker's, not this row's: taken at the confirmation, so one asked twice
+        // before the first went sends nothing the second time; its end marks the asker's stored rows
+        // whatever the cell shows by then, or whether it is still there.
         const auto personID = model_->personID1();
         const std::string flag = text(model_->attribute1()) == "1" ? "0" : "1";
+        auto busy = ActsUnderWay::shared().take(ItemAct::Kind::mute, text(personID));
+        if (!busy) return;
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
             personID, flag,
-            platform::busyUntilHandled(*managerButton_, [self, personID, flag](bool isSuccess) {
-                auto cell = self.lock();
-                if (!cell || !isSuccess) return;
-                cell->manager_->changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
-                    personID, flag, [self](bool saved) {
-                        auto cell = self.lock();
-                        if (!cell || !saved) return;
-                        cell->showToast("操作成功！", true);
-                        NotificationCenter::defaultCenter().post(notification::kReload);
-                        cell->closeManagerView();
-                    });
-            }));
+            platform::releasingAfter(
+                std::move(busy), [self, personID, flag, manager = manager_](bool isSuccess) {
+                    if (!isSuccess) return;
+                    manager->changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
+                        personID, flag, [self](bool saved) {
+                            if (!saved) return;
+                            NotificationCenter::defaultCenter().post(notification::kReload);
+                            if (auto cell = self.lock()) cell->showToast("操作成功！", true);
+                        });
+                }));
     }
 }
 

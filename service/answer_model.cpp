@@ -1,5 +1,6 @@
 #include "service/answer_model.h"
 
+#include "platform/foundation/text.h"
 #include "service/row_text.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -55,4 +56,35 @@ std::shared_ptr<AnswerModel> AnswerModel::advertisementFromReply(const platform:
     model->name = storedText(ad, "ProductName");
     model->text = storedText(ad, "abs");
     return model;
+}
+
+namespace {
+
+// A count as the record keeps it, moved by `delta`.
+std::optional<std::string> moved(const std::optional<std::string>& count, int delta) {
+    return std::to_string(platform::intValue(count.value_or("")) + delta);
+}
+
+}  // namespace
+
+int AnswerModel::vote() const {
+    const std::string state = isZanCai.value_or("");
+    return state == "0" ? 0 : state == "1" ? 1 : state == "2" ? 2 : -1;
+}
+
+bool AnswerModel::takeVote(int next) {
+    if (next < 0 || next > 2) return false;
+    const int before = vote();
+    if (before == next) return false;
+    if (before == 1) agreeCount = moved(agreeCount, -1);
+    if (before == 2) disAgreeCount = moved(disAgreeCount, -1);
+    if (before >= 0 && next == 1) agreeCount = moved(agreeCount, +1);
+    if (before >= 0 && next == 2) disAgreeCount = moved(disAgreeCount, +1);
+    isZanCai = std::to_string(next);
+    return true;
+}
+
+int AnswerModel::voteAfter(int vote, int voted) {
+    if (vote < 0 || vote > 2) return -1;
+    return vote == voted ? 0 : voted;
 }

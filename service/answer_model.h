@@ -19,6 +19,17 @@ class AnswerModel {
     // The advertisement answer of a question or article.
     static std::shared_ptr<AnswerModel> advertisementFromReply(const platform::Json& ad);
 
+    // The user's vote as the record holds it: 0 none, 1 for, 2 against; -1 for anything else.
+    int vote() const;
+    // The vote the server left (0, 1 or 2): the counts move from the record's vote to it, so a record
+    // that holds it already is left as it is. A record whose vote is unknown takes the vote alone.
+    // True when the record changed.
+    bool takeVote(int vote);
+    // The vote a tap of `voted` (1 for, 2 against) leaves after `vote`: the same again withdraws it;
+    // -1 when `vote` is unknown.
+    static int voteAfter(int vote, int voted);
+    static int voteAfter(const AnswerModel& answer, int voted) { return voteAfter(answer.vote(), voted); }
+
     Text iconStr;  // answerer's head picture; the advertisement's cover
     Text name;     // answerer's nickname; the advertisement's title
     Text adress;   // answerer's short address; the advertisement's link

@@ -103,6 +103,14 @@ ItemAct ItemAct::questionDelete(std::string questionID) {
     return actOn(Kind::questionDelete, std::move(questionID));
 }
 
+ItemAct ItemAct::answerVote(std::string answerID, std::string vote) {
+    return actOn(Kind::answerVote, std::move(answerID), true, std::move(vote));
+}
+
+std::string ItemAct::inviteKey(const std::string& questionID, const std::string& expertID) {
+    return questionID.empty() || expertID.empty() ? std::string() : questionID + "/" + expertID;
+}
+
 bool ItemAct::applyTo(Json& record, Record of) const {
     if (!record.is_object()) return false;
     // A person is followed wherever a record names them as its author.

@@ -29,8 +29,17 @@ struct ItemAct {
         // The item is gone on the server: its stored rows go, and every screen of it leaves.
         articleDelete,   // an article deleted or removed (its own writer's delete, a moderator's)
         questionDelete,  // a question deleted or removed
-        // Held under way only (ActsUnderWay); the screen that sent it shows its end.
-        answerDelete,  // one's own answer deleted
+        // The vote an answer carries, as the server left it (flag "0" none, "1" for, "2" against):
+        // the answer lists on screen set it on their records of the answer.
+        answerVote,
+        // Held under way only (ActsUnderWay); the control that sent it shows its end.
+        answerDelete,   // an answer deleted (one's own, or a moderator's)
+        answerCollect,  // an answer collected
+        mute,           // a person silenced or let speak again (the person's id)
+        recommend,      // a person recommended as an expert, or no longer (the person's id)
+        invite,         // an expert invited to answer a question (inviteKey: the question and the expert)
+        adIgnore,       // an advertisement ignored
+        cropFollow,     // a crop followed or no longer
         // A red packet paid for an answer (the answer's id), from the tap until its payment's outcome
         // is known.
         redPacketPay,
@@ -61,6 +70,10 @@ struct ItemAct {
     static ItemAct pin(std::string questionID, std::string flag);
     static ItemAct articleDelete(std::string articleID);
     static ItemAct questionDelete(std::string questionID);
+    static ItemAct answerVote(std::string answerID, std::string vote);
+
+    // The item of an invitation: the expert for the question.
+    static std::string inviteKey(const std::string& questionID, const std::string& expertID);
 
     // Writes the act into `record` when the record is a copy of its item: the article's marks
     // ("IsThank" and "ThankUser", "iszancai", "isanswer"), a comment's like ("iszancai" and "zan"),

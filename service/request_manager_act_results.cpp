@@ -4,6 +4,7 @@
 // records and lists, which hear it announced.
 
 #include "platform/foundation/notification_center.h"
+#include "service/deletes_owed.h"
 #include "service/item_acts.h"
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"
@@ -52,13 +53,31 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
                 break;
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:
+            case ItemAct::Kind::answerVote:
             case ItemAct::Kind::answerDelete:
+            case ItemAct::Kind::answerCollect:
+            case ItemAct::Kind::mute:
+            case ItemAct::Kind::recommend:
+            case ItemAct::Kind::invite:
+            case ItemAct::Kind::adIgnore:
+            case ItemAct::Kind::cropFollow:
             case ItemAct::Kind::redPacketPay:
-                // No stored row keeps a thanks, a comment, an answer or a red packet.
+                // No stored row keeps a thanks, a comment, an answer or a red packet; the others are
+                // held under way only.
                 break;
         }
     if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);
     platform::NotificationCenter::defaultCenter().post(kActConfirmed,
                                                        {{ItemAct::kActKey, std::make_shared<ItemAct>(act)}});
     if (stored) stored(saved);
+}
+
+RequestManager::BlockHandleIsSuccess deleteOwedToEveryone(RequestManager& manager, ItemAct deleted) {
+    const RequestManager::Doer doer = manager.doer();
+    return [weak = manager.weak_from_this(), deleted = std::move(deleted), doer](bool taken) {
+        auto self = weak.lock();
+        // While the doer, or nobody, is signed in, the end is handed on and its handlers confirm it.
+        if (!self || !taken || !self->uid() || self->isSignedInAs(doer)) return;
+        self->actConfirmed(deleted);
+    };
 }

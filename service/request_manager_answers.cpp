@@ -3,6 +3,7 @@
 // None of them writes the store.
 
 #include "service/answer_model.h"
+#include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -78,7 +79,9 @@ void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(c
                                                                                BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(questionID, block));
     POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?ID=%@&action=mydel&key=%@", {questionID, uid()}), {},
-         yesIf(CodeTest::text, block));
+         yesIf(CodeTest::text, block), {},
+         Settlement::byFlag(true,
+                            deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
 }
 
 void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID,

@@ -2,6 +2,7 @@
 // commenting, thanking the author and reprinting. Nothing here writes the store: the callers update
 // their rows themselves.
 
+#include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -80,11 +81,15 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
 void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
                                                                              BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
-    POST(ReplyOwner::doer,
-         apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
-         [block](const ServiceReply& reply) {
-             if (block) block(reply.codeIsText200());
-         });
+    POST(
+        ReplyOwner::doer,
+        apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
+        [block](const ServiceReply& reply) {
+            if (block) block(reply.codeIsText200());
+        },
+        {},
+        Settlement::byFlag(true,
+                           deleteOwedToEveryone(*this, ItemAct::articleDelete(articleID.value_or("")))));
 }
 
 void RequestManager::postReplayArticleWithAnswer_BlockHandleIsSuccess(const Text& text,

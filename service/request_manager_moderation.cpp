@@ -2,6 +2,7 @@
 // expert, articles and article comments. One request and one completion each; none touches the
 // store (the callers update their rows once the server has agreed).
 
+#include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
@@ -19,7 +20,9 @@ void RequestManager::postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(cons
     platform::Parameters query = {{"ID", questionID.value_or("")}};
     if (uid()) query.emplace_back("key", *uid());
     GET(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=delete"), query, flagOf(CodeTest::text, block),
-        noOnFailure(block));
+        noOnFailure(block),
+        Settlement::byFlag(true,
+                           deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
 }
 
 void RequestManager::postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(
@@ -47,7 +50,9 @@ void RequestManager::postRemoveQuestionWithQustionID_BlockHandleIsSuccess(const 
                                                                           BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(postRemoveQuestionWithQustionID_BlockHandleIsSuccess(questionID, block));
     POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=remove&ID=%@&key=%@", {questionID, uid()}), {},
-         flagOf(CodeTest::text, block), noOnFailure(block));
+         flagOf(CodeTest::text, block), noOnFailure(block),
+         Settlement::byFlag(true,
+                            deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
 }
 
 void RequestManager::postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
@@ -85,7 +90,9 @@ void RequestManager::postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(
     YZT_CONTINUE_ON_MAIN_THREAD(postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
     POST(ReplyOwner::doer,
          apiURL("ashx/news/sys_FriendNews.ashx?action=delete&ID=%@&key=%@", {articleID, uid()}), {},
-         flagOf(CodeTest::number, block), noOnFailure(block));
+         flagOf(CodeTest::number, block), noOnFailure(block),
+         Settlement::byFlag(false,
+                            deleteOwedToEveryone(*this, ItemAct::articleDelete(articleID.value_or("")))));
 }
 
 void RequestManager::postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(
@@ -94,7 +101,9 @@ void RequestManager::postDeleteTureManagerArticleWithArticleID_BlockHandleIsSucc
         postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
     POST(ReplyOwner::doer,
          apiURL("ashx/news/sys_FriendNews.ashx?action=deletetrue&ID=%@&key=%@", {articleID, uid()}), {},
-         flagOf(CodeTest::number, block), noOnFailure(block));
+         flagOf(CodeTest::number, block), noOnFailure(block),
+         Settlement::byFlag(false,
+                            deleteOwedToEveryone(*this, ItemAct::articleDelete(articleID.value_or("")))));
 }
 
 void RequestManager::postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(

@@ -429,6 +429,35 @@ TEST_F(FeedRowsTest, IgnoreTappedAgainWhileTheServerIsAskedSendsNothing) {
     EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").size(), 1u);
 }
 
+// An advertisement shown twice (two answer lists of one question, each its own cell): its ignore is
+// the advertisement's, so while the first is out the other copy's 不感兴趣 waits and sends nothing.
+TEST_F(FeedRowsTest, IgnoreOutFromOneCopyOfTheAdvertisementKeepsTheOtherCopyWaiting) {
+    showRows();
+    server().clearRequests();
+    const auto copy = [] {
+        auto ad = AnswerModel::advertisementFromReply(platform::Json::parse(
+            R"({"ID":78,"AdID":12,"ShowType":1,"cover":"","link":"http://127.0.0.1:8080/pages/ad/89.html",)"
+            R"("ProductName":"吡蚜酮 25%悬浮剂","abs":"小麦、玉米蚜虫专用，速效持久"})"));
+        auto cell = VKADSmallImageTableViewCell::create();
+        cell->setCellInfoWithAnsWerModel(ad);
+        cell->setSelfTag(1003);
+        return cell;
+    };
+    auto first = copy();
+    auto second = copy();
+    const size_t held = holdFromHere();
+    first->ignore();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    EXPECT_TRUE(platform::isBusy(*second->ignoreButton()));
+    second->ignore();
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").size(), 1u)
+        << "the other copy sent it again";
+    server().holdReplies(false);
+    waitUntil([&] { return !platform::isBusy(*second->ignoreButton()); });
+    EXPECT_EQ(server().requestsTo("/ashx/ad/ad_Send.ashx", "remove").size(), 1u);
+}
+
 TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAndTouchesNoStoredRow) {
     storeRow(0, adRow("VKAD", "77"));
     showRows();

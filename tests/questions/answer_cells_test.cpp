@@ -16,6 +16,7 @@
 #include "platform/foundation/text.h"
 #include "platform/image/image.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/application.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/menu_controller.h"
 #include "platform/ui/text/markup.h"
@@ -1068,4 +1069,89 @@ TEST_F(AnswerCellsTest, AnAnswersActTappedAgainWhileItIsOutSendsNothing) {
         if (platform::MenuController::shared().isMenuVisible())
             ui().tap(Query::text(platform::MenuController::kCopyTitle));
     }
+}
+
+// Two copies of one answer (as a reload or a second screen of the question shows it): an act tapped on
+// one is the answer's (or its writer's), so the other copy's control waits and a tap on it sends
+// nothing while the first is out; once answered, the act can be asked again.
+TEST_F(AnswerCellsTest, AnActOutFromOneCopyOfTheAnswerKeepsTheOtherCopysControlWaiting) {
+    signInAsReplyManager();
+    showQuestion("1100", "9");
+    const struct {
+        const char* name;
+        const char* entry;  // the panel's entry; none for a vote or the collect
+        bool vote;
+        const char* path;
+        const char* action;
+    } cases[] = {{"vote", nullptr, true, "/ashx/sys/sys_zan2cai.ashx", "zan"},
+                 {"collect", nullptr, false, "/ashx/bbs_Card.ashx", "fav"},
+                 {"moderator's delete", "删除", false, "/ashx/bbs_card.ashx", "deletereply"},
+                 {"mute", "禁言", false, "/ashx/bbs_Card.ashx", "setforbid"},
+                 {"recommend", "推荐", false, "/ashx/bbs/bbs_RecommendedExpert.ashx", "add"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same answer twice, each copy its own record; a mute or a recommendation is of the writer.
+        showAnswers({answer("5101", "回答"), answer("5101", "回答")});
+        server().clearRequests();
+        const auto act = [&](size_t row) {
+            auto cell = answerCell(row);
+            if (c.vote) {
+                ui().tap(cell->agreeBTN());
+            } else if (c.entry) {
+                if (!cell->managerView()) ui().tap(cell->managerButton());
+                ui().tap(Query::text(c.entry).within(cell->managerView()));
+                if (ui().exists(Query::type<platform::AlertView>("AlertView"))) ui().pressAlertAction("确认");
+            } else {
+                longPress(cell->text());
+                if (ui().exists(Query::text("收藏"))) ui().tap(Query::text("收藏"));
+            }
+            ui().runUntilIdle();
+        };
+        const size_t held = holdFromHere();
+        act(0);
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        act(1);
+        EXPECT_EQ(server().requestsTo(c.path, c.action).size(), 1u) << "the other copy sent it again";
+        if (c.vote) {
+            EXPECT_TRUE(platform::isBusy(*answerCell(1)->agreeBTN()));
+            EXPECT_TRUE(platform::isBusy(*answerCell(1)->againstBTN()));
+        }
+        server().holdReplies(false);
+        waitUntil([&] { return manager().requestsInFlight() == 0; });
+        ui().runUntilIdle();
+        EXPECT_EQ(server().requestsTo(c.path, c.action).size(), 1u);
+        EXPECT_FALSE(platform::isBusy(*answerCell(1)->agreeBTN()));
+        ui().advance(3);
+        if (platform::MenuController::shared().isMenuVisible())
+            ui().tap(Query::text(platform::MenuController::kCopyTitle));
+    }
+}
+
+// A vote whose sign-in ended while it was out: its end is dropped (it is its doer's mark), the answer
+// keeps its vote and counts, and neither the hold nor the buttons stay busy, whatever cells a memory
+// warning or a new list made meanwhile.
+TEST_F(AnswerCellsTest, AVoteOfASignInThatEndedWhileItWasOutMarksNothingAndLetsItsButtonsGo) {
+    signIn(false);
+    auto voted = answer("5101", "一");
+    showAnswers({voted});
+    const size_t held = holdFromHere();
+    ui().tap(answerCell(0)->agreeBTN());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    manager().setUid(std::nullopt);
+    manager().setUid("k-502");
+    platform::Application::shared().receiveMemoryWarning();
+    // The list is laid out again in new cells: the answer's buttons still wait for its vote.
+    auto again = answer("5101", "一");
+    showAnswers({again});
+    EXPECT_TRUE(platform::isBusy(*answerCell(0)->agreeBTN()));
+    server().holdReplies(false);
+    waitUntil([&] { return manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::answerVote, "5101"));
+    EXPECT_FALSE(platform::isBusy(*answerCell(0)->agreeBTN()));
+    for (const auto& record : {voted, again}) {
+        EXPECT_EQ(record->isZanCai, "0");
+        EXPECT_EQ(record->agreeCount, "3");
+    }
+    EXPECT_EQ(titleOf(*answerCell(0)->agreeBTN()), kIcon + " 赞同 3");
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/acts_under_way.h"
 #include "common/notification_names.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/progress_overlay.h"
 #include "questions/vk_expert_list_view_cell.h"
 #include "questions/vk_invit_expert_view_controller.h"
@@ -126,6 +128,49 @@ TEST_F(InviteExpertsTest, AnInvitationGoesToTheQuestionAndStaysDone) {
     EXPECT_EQ(lists[1].param("CardID"), "1101");
     EXPECT_EQ(lists[1].param("CropID"), "4");
     EXPECT_FALSE(ProgressOverlay::overlayFor(invite->view()));
+}
+
+// An invitation is of the expert to the question, not of the row's button: out from the experts tab,
+// the same expert in the followed tab (another cell) waits and sends nothing until the invitation and the
+// list it asks again for have ended.
+TEST_F(InviteExpertsTest, AnInvitationOutFromOneTabKeepsTheExpertWaitingInTheOther) {
+    signIn();
+    server().setReply(kCard, "expert",
+                      expertsReply(Json::array({expert(20002, "王淑芬", 88, 742, 1980, "2", 0)})));
+    // The followed experts come as the "datas" list itself, each named by "UserID".
+    Json followed = Json::array();
+    for (Json e :
+         {expert(20005, "赵立新", 10, 20, 30, "2", 0), expert(20002, "王淑芬", 88, 742, 1980, "2", 0)}) {
+        e["UserID"] = e["ID"];
+        followed.push_back(e);
+    }
+    server().setReply("/ashx/sys/sys_concern.ashx", "myexpert",
+                      Json{{"code", "200"}, {"datas", followed}}.dump());
+    auto invite = openFromQuestion();
+    ASSERT_TRUE(invite);
+    auto tapped = row(invite, 0);
+    const size_t held = holdFromHere();
+    ui().tap(tapped->inviteButton());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+
+    ui().tap(invite->myConcernExpert());
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held + 1);
+    waitUntil([&] { return invite->expertListArr().size() == 2; });
+    ui().runUntilIdle();
+    auto copy = row(invite, 1);
+    ASSERT_EQ(copy->expertID(), "20002");
+    ASSERT_NE(copy, tapped);
+    EXPECT_TRUE(platform::isBusy(*copy->inviteButton()));
+    ui().tap(copy->inviteButton());
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo(kCard, "invite").size(), 1u) << "sent again from the other tab";
+
+    // Answered (with the list it asks again for), the expert's buttons are free again.
+    server().holdReplies(false);
+    settle();
+    EXPECT_FALSE(platform::isBusy(*row(invite, 1)->inviteButton()));
+    EXPECT_EQ(server().requestsTo(kCard, "invite").size(), 1u);
 }
 
 TEST_F(InviteExpertsTest, AQuestionAnsweredLateWhileTheScreenIsInFrontTakesNoInvitation) {

@@ -253,6 +253,31 @@ TEST_F(QuestionDetailRoutingTest, TheFollowSwitchFlippedAgainWhileItsFollowIsOut
     EXPECT_FALSE(toggle->isOn());
 }
 
+// The follow is the crop's, not the switch's: while one is out, a switch of another screen of the
+// crop (here a second switch wired to the same action) goes back when flipped and sends nothing.
+TEST_F(QuestionDetailRoutingTest, AFollowOfTheCropOutFromOneSwitchKeepsAnotherSwitchOfTheCropFromSending) {
+    signIn();
+    auto detail = openWithAnswers(1);
+    std::vector<std::shared_ptr<Switch>> toggles;
+    for (double y : {80.0, 130.0}) {
+        auto toggle = View::create<Switch>(Rect(10, y, 51, 31));
+        toggle->addTarget(detail, ControlEvent::ValueChanged, &AnswersForQuestion::doCoverThisCrop);
+        detail->view()->addSubview(toggle);
+        toggles.push_back(toggle);
+    }
+    server().clearRequests();
+    const size_t held = holdFromHere();
+    ui().tap(toggles[0]);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(toggles[1]);
+    ui().runUntilIdle();
+    EXPECT_FALSE(toggles[1]->isOn()) << "it went back";
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_UserCrop.ashx", "add").size(), 1u);
+    server().holdReplies(false);
+    waitUntil([&] { return !isBusy(*toggles[0]) && !isBusy(*toggles[1]); });
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_UserCrop.ashx", "add").size(), 1u);
+}
+
 // --- deleting one's own answer while the answers load again ---
 
 std::vector<std::string> answerIDs(const AnswersForQuestion& detail) {

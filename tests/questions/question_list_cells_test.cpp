@@ -728,6 +728,44 @@ TEST_F(QuestionCellsTest, SilenceMarksEveryRowOfThePersonAndMoveHandsOverTheQues
     EXPECT_TRUE(cell->managerView());
 }
 
+// A silence is the asker's, not the row's: out from one row, the strip of another question by the same
+// asker keeps its 禁言 waiting and sends nothing; answered after the circle page went, it still marks
+// every stored row of the asker.
+TEST_F(QuestionCellsTest, ASilenceOutFromOneRowKeepsTheAskersOtherRowsWaitingAndIsStoredAfterThePageWent) {
+    signIn(true);
+    storeRow(0, question("1", "text", "10005"));
+    storeRow(1, question("2", "text", "10005"));
+    showRows();
+    const size_t held = holdFromHere();
+    ui().tap(cellAt<VKTextViewCell>(0)->managerButton());
+    ui().tap(Query::text("禁言"));
+    ui().tap(Query::text("确认"));
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+
+    auto other = cellAt<VKTextViewCell>(1);
+    ui().tap(other->managerButton());
+    ASSERT_TRUE(other->managerView());
+    EXPECT_TRUE(platform::isBusy(*other->managerView()->fifthButton()));
+    ui().tap(Query::text("禁言").within(other->managerView()));
+    ui().runUntilIdle();
+    EXPECT_FALSE(ui().exists(Query::text("确认")));
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "setforbid").size(), 1u)
+        << "sent again from the other row";
+
+    // The circle page goes before the answer.
+    launch(platform::ViewControllerBase::create<platform::ViewControllerBase>(), {375, 667});
+    host_.reset();
+    other.reset();
+    ui().runUntilIdle();
+    server().holdReplies(false);
+    waitUntil([&] { return manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_EQ(server().requestsTo("/ashx/bbs_Card.ashx", "setforbid").size(), 1u);
+    EXPECT_EQ(fetchRow("1")->attribute1(), "1");
+    EXPECT_EQ(fetchRow("2")->attribute1(), "1");
+    EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::mute, "10005"));
+}
+
 // A moderator's act is out until its answer and its stored change have ended: tapping the menu again
 // meanwhile (the strip's entry while it is open, or the menu button and the entry once more after a
 // confirmation closed it) sends nothing, and the menu works again once the answer is in.

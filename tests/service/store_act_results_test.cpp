@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/notification_center.h"
 #include "service/item_acts.h"
 #include "service/user.h"
@@ -201,6 +203,82 @@ TEST_F(ActResultsTest, AnActWithoutAnIdChangesNoRow) {
     insertRow<ListModel>({{"name1", "no id"}, {"isAnswer", "0"}, {"questionID", ""}});
     manager().actConfirmed(ItemAct::wantToKnow("", "1"));
     EXPECT_EQ(storedRows<ListModel>(ListModel::kEntityName)[0]->isAnswer(), "0");
+}
+
+// A delete the server took is gone for everyone. Answered after its doer signed out and another
+// account signed in, its end is dropped (no words of it reach the other account), yet the item's
+// stored rows go and the delete is announced; one the server refused keeps them.
+TEST_F(ActResultsTest, ADeleteTakenAfterAnotherAccountSignedInStillDropsTheItemsRows) {
+    using Send = std::function<void(RequestManager&, RequestManager::BlockHandleIsSuccess)>;
+    const struct {
+        const char* name;
+        bool article;
+        const char* path;
+        const char* action;
+        const char* reply;
+        bool taken;
+        Send send;
+    } cases[] = {
+        {"own article", true, "/ashx/news/sys_FriendNews.ashx", "mydel", R"({"code":"200"})", true,
+         [](RequestManager& m, auto b) {
+             m.postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess("1208", b);
+         }},
+        {"moderator's article delete", true, "/ashx/news/sys_FriendNews.ashx", "deletetrue",
+         R"({"code":200})", true,
+         [](RequestManager& m, auto b) {
+             m.postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess("1208", b);
+         }},
+        {"own question", false, "/ashx/bbs_Card.ashx", "mydel", R"({"code":"200"})", true,
+         [](RequestManager& m, auto b) {
+             m.postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess("1100", b);
+         }},
+        {"moderator's question remove", false, "/ashx/bbs_Card.ashx", "remove", R"({"code":"200"})", true,
+         [](RequestManager& m, auto b) {
+             m.postRemoveQuestionWithQustionID_BlockHandleIsSuccess("1100", b);
+         }},
+        {"refused", false, "/ashx/bbs_Card.ashx", "delete", R"({"code":"500"})", false,
+         [](RequestManager& m, auto b) {
+             m.postDeletOneQuestionWithQustionID_BlockHandleIsSuccess("1100", b);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& row : storedRows<ArticleModel>(ArticleModel::kEntityName))
+            context_->deleteObject(row);
+        for (const auto& row : storedRows<ListModel>(ListModel::kEntityName)) context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+        insertRow<ArticleModel>({{"articleID", "1208"}, {"type", "arttext"}});
+        insertRow<ListModel>({{"questionID", "1100"}, {"type1", "text"}});
+        manager().setUid(std::string("key-of-a"));
+        server().setReply(c.path, c.action, c.reply);
+        std::vector<ItemAct> heard;
+        auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            RequestManager::kActConfirmed, [&](const platform::Notification& note) {
+                if (auto act = ItemAct::from(note)) heard.push_back(*act);
+            });
+        FlagCalls calls;
+        const size_t held = holdFromHere();
+        c.send(manager(), calls.block());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        manager().setUid(std::nullopt);
+        manager().setUid(std::string("key-of-b"));
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_FALSE(calls.called()) << "the end is its doer's";
+        const size_t articles = storedRows<ArticleModel>(ArticleModel::kEntityName,
+                                                         platform::Predicate::where("articleID", "1208"))
+                                    .size();
+        const size_t questions =
+            storedRows<ListModel>(ListModel::kEntityName, platform::Predicate::where("questionID", "1100"))
+                .size();
+        EXPECT_EQ(articles == 0, c.taken && c.article);
+        EXPECT_EQ(questions == 0, c.taken && !c.article);
+        ASSERT_EQ(heard.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(heard[0].kind,
+                      c.article ? ItemAct::Kind::articleDelete : ItemAct::Kind::questionDelete);
+        }
+    }
 }
 
 }  // namespace
