@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/custom_back_normal_foot.h"
+#include "common/failure_text.h"
 #include "common/notification_names.h"
 #include "common/quiet_refresh_header.h"
 #include "common/toast_helper.h"
@@ -82,7 +83,6 @@ void AnswersForQuestion::viewDidLoad() {
     // An empty list, no reply target, page 1.
     array_.clear();
     toUserID_.clear();
-    indexPag_ = 1;
     // The pop gesture.
     if (auto nav = navigationController()) nav->interactivePopGestureRecognizer()->setEnabled(true);
     // Title.
@@ -209,14 +209,17 @@ void AnswersForQuestion::checkDeleted() {
 void AnswersForQuestion::reloadTableVIewData() {
     const auto weak = weakAs<AnswersForQuestion>();
     auto own = question_.handOver();
+    // Page 1 begins a new load of the answers: a later end of an earlier one changes nothing.
+    const ListLoads::Load load = answerLoads_.ask(1);
     requestManager_->requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
         "1",
-        [weak](std::vector<std::shared_ptr<AnswerModel>>& answers) {
+        [weak, load](std::vector<std::shared_ptr<AnswerModel>>& answers) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !self->answerLoads_.takes(load)) return;
             // A copy of the rows: the service refills its list on the next load.
             self->array_ = answers;
             self->answersLoaded_ = true;
+            self->answerLoads_.stored(load, answers.empty() ? std::nullopt : std::optional<std::string>("1"));
             // The advertisement joins when it comes.
             self->requestManager_->requestOneQuestionAnswerListADBlockHandleADAnswerModel_BlockHandelSuccess(
                 [weak](const std::vector<std::shared_ptr<AnswerModel>>& ads) {
@@ -227,11 +230,14 @@ void AnswersForQuestion::reloadTableVIewData() {
             // The answers show at once.
             self->tableView_->reloadData();
         },
-        [weak](bool isSuccess) {
+        [weak](bool) {
+            if (auto self = weak.lock()) self->endHeaderRefreshing();
+        },
+        [weak, load](const RequestFailure& failure) {
             auto self = weak.lock();
-            if (!self) return;
-            self->endHeaderRefreshing();
-            if (!isSuccess) self->toast("网络失去连接");
+            if (!self || !self->answerLoads_.takes(load)) return;
+            self->answerLoads_.failed(load);
+            toastFailure(failure, "加载失败", self->view());
         });
 }
 
@@ -245,7 +251,6 @@ void AnswersForQuestion::appendAdvertisement(const std::shared_ptr<AnswerModel>&
 
 void AnswersForQuestion::loadNewData() {
     reloadTableVIewData();
-    indexPag_ = 1;
 }
 
 void AnswersForQuestion::loadMoreData() {
@@ -260,15 +265,17 @@ void AnswersForQuestion::loadMoreData() {
 }
 
 void AnswersForQuestion::requestNextPage() {
-    indexPag_ = static_cast<int64_t>(serverAnswerCount() / kPageSize) + 1;
     const auto weak = weakAs<AnswersForQuestion>();
-    const int64_t page = indexPag_;
+    // The page after the pages shown, asked from where the list stands now: it joins the answers
+    // only while they are still those pages (ListLoads::takes).
+    const ListLoads::Load load = answerLoads_.ask(answerLoads_.nextPageOf(""));
+    const int64_t page = load.page;
     auto own = question_.handOver();
     requestManager_->requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
         std::to_string(page),
-        [weak, page](std::vector<std::shared_ptr<AnswerModel>>& answers) {
+        [weak, load, page](std::vector<std::shared_ptr<AnswerModel>>& answers) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || !self->answerLoads_.takes(load)) return;
             self->answersLoaded_ = true;
             if (answers.empty()) {
                 // The last page was whole: there is nothing after it.
@@ -280,10 +287,19 @@ void AnswersForQuestion::requestNextPage() {
             const size_t keep = std::min(self->array_.size(), static_cast<size_t>(page - 1) * kPageSize);
             self->array_.resize(keep);
             self->array_.insert(self->array_.end(), answers.begin(), answers.end());
+            self->answerLoads_.stored(load, std::to_string(page));
             self->tableView_->reloadData();
         },
         [weak](bool) {
             if (auto self = weak.lock()) self->endFooterRefreshing();
+        },
+        // A page that did not come is said, and the list does not look ended: the next pull asks
+        // for it again.
+        [weak, load](const RequestFailure& failure) {
+            auto self = weak.lock();
+            if (!self || !self->answerLoads_.takes(load)) return;
+            self->answerLoads_.failed(load);
+            toastFailure(failure, "加载失败", self->view());
         });
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_view.h"
 #include "questions/question_hand_over.h"
+#include "service/list_loads.h"
 
 namespace platform {
 class Button;
@@ -74,7 +75,8 @@ class AnswersForQuestion : public ChirdViewController,
     const QuestionHandOver& question() const { return question_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::vector<std::shared_ptr<AnswerModel>>& array() const { return array_; }
-    int64_t indexPag() const { return indexPag_; }
+    // How many pages of answers the list shows (a pull past the end asks the page after them).
+    int64_t indexPag() const { return answerLoads_.pagesOf(""); }
     const std::shared_ptr<platform::View>& backView() const { return backView_; }
     const std::shared_ptr<platform::View>& space() const { return space_; }
     const std::shared_ptr<VKSuperTextView>& textView() const { return textView_; }
@@ -197,7 +199,10 @@ class AnswersForQuestion : public ChirdViewController,
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<User> user_;
     std::shared_ptr<VKLocationManager> locationManager_;
-    int64_t indexPag_ = 1;
+    // The loads of the answers and where the list stands (how many pages of answers it shows): a
+    // page of a load replaced since, or asked from rows no longer shown, changes nothing, so a
+    // refresh and a next page out together never list answers twice nor skip a page.
+    ListLoads answerLoads_;
     // A list of answers came from the server: until then the list says nothing about the count.
     bool answersLoaded_ = false;
     // Local rows of replies whose post has not been answered yet: not answers (yet) for the count

@@ -95,6 +95,15 @@ class ListLoads {
     void failed(const Load& load) {
         if (load.page == 1 && isCurrent(load)) newest_ = stored_;
     }
+    // The list's rows went from the store with another list's first page (which may bring some of
+    // them back as its own): it asks its page 1 next. Its loads out stay: its first page still lands,
+    // a later page asked from the rows that went joins nothing.
+    void rowsWent() {
+        list_.clear();
+        pages_ = 0;
+        cursor_ = "0";
+        ++shownAt_;
+    }
     // The list's rows went from the store (their sign-in ended): it asks its page 1 next.
     void forget() {
         newest_ = stored_ = ++begun_;

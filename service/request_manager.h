@@ -276,11 +276,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     // --- answers of the current question (request_manager_answers.cpp) ---
     // The answer list block receives answersArr() itself, emptied and refilled by every load; no
-    // reply, or one that is no readable page (ServiceReply::listPageEntries), reports NO alone.
+    // reply, or one that is no readable page (ServiceReply::listPageEntries), reports NO. `failed`,
+    // when given, learns why first: the server's refusal with its reason, or no reply.
     using BlockHandleAnswerList = std::function<void(std::vector<std::shared_ptr<AnswerModel>>& answers)>;
     void requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(const Text& pageIndex,
                                                                              BlockHandleAnswerList answers,
-                                                                             BlockHandleIsSuccess block);
+                                                                             BlockHandleIsSuccess block,
+                                                                             BlockHandleFailure failed = {});
     void postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(const Text& questionID,
                                                                               bool doCover,
                                                                               const Text& cropID,

@@ -23,23 +23,28 @@ RequestManager::Text questionIDOf(const std::shared_ptr<ListModel>& model) {
 }  // namespace
 
 void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
-    const Text& pageIndex, BlockHandleAnswerList answers, BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(
-        requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(pageIndex, answers, block));
+    const Text& pageIndex, BlockHandleAnswerList answers, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestAnswersListWithIndex_BlockHandleMassges_BlockHandleIsSuccess(
+        pageIndex, answers, block, failed));
     platform::Parameters params = {{"action", "replylist"},
                                    {"ID", questionIDOf(model()).value_or("")},
                                    {"pagSize", "100"},
                                    {"pagIndex", pageIndex.value_or("")}};
     addKey(params);
+    auto notLoaded = [block, failed](const RequestFailure& failure) {
+        if (failed) failed(failure);
+        if (block) block(false);
+    };
     GET(
         ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx/"), params,
-        [this, answers, block](const ServiceReply& reply) {
-            // A reply that is no readable page is a failed load: the answers shown so far stay.
+        [this, answers, block, notLoaded](const ServiceReply& reply) {
+            // A refusal, or a reply that is no readable page, is a failed load: the answers shown so
+            // far stay.
+            if (const platform::Json* object = reply.object())
+                if (auto refused = refusalIn(*object)) return notLoaded(*refused);
             const platform::Json* entries = reply.listPageEntries();
-            if (!entries) {
-                if (block) block(false);
-                return;
-            }
+            if (!entries) return notLoaded(RequestFailure::noReply());
             auto& list = answersArr();
             list.clear();
             for (const platform::Json& element : platform::objectEntries(entries))
@@ -47,7 +52,7 @@ void RequestManager::requestAnswersListWithIndex_BlockHandleMassges_BlockHandleI
             deliver(answers, list, block, true);
         },
         // The question screen's pull and load-more indicators wait for this answer.
-        noOnFailure(block));
+        [notLoaded](const platform::Error&) { notLoaded(RequestFailure::noReply()); });
 }
 
 void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandleIsSuccess(

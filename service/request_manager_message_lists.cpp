@@ -242,6 +242,8 @@ struct MessageList {
     platform::FetchRequest (*listRows)();
     // Adds the rows of a page, without saving; `firstPage` tells page "1" from a later one.
     void (*add)(ManagedObjectContext& context, const platform::Json& items, bool firstPage);
+    // The place of another list whose rows page "1" deletes with its own (none: -1).
+    int alsoDeletesRowsOf = -1;
 };
 
 const MessageList kChats = {
@@ -269,7 +271,7 @@ const MessageList kFollows = {
     [] { return StoreReads::noteMessages("concern"); },
     [](ManagedObjectContext& c, const platform::Json& items, bool) { addFollowRows(c, items); }};
 // Page "1" of the notices deletes every notice row, the invitations included: the notices list
-// brings its own invitations back.
+// brings its own invitations back, and the invitations list shows no page of its own any more.
 const MessageList kNotices = {
     1,
     "ashx/sys/sys_message.ashx?action=list",
@@ -277,7 +279,8 @@ const MessageList kNotices = {
     nullptr,
     &VKUnreadMessagesManager::setSecondTbleCanReloadMore,
     &StoreReads::noticeList,
-    [](ManagedObjectContext& c, const platform::Json& items, bool) { addNoticeRows(c, items); }};
+    [](ManagedObjectContext& c, const platform::Json& items, bool) { addNoticeRows(c, items); },
+    2};
 const MessageList kInvitations = {
     2,
     "ashx/sys/sys_message.ashx?action=list&type=3",
@@ -329,9 +332,11 @@ void RequestManager::MessageLists::loadMessagePage(RequestManager& m, const Mess
                 }
                 return done({true, cursor});
             }
-            done({context &&
-                      replaceListRows(*context, list.listRows(), [&] { list.add(*context, *entries, true); }),
-                  cursor});
+            const bool replaced = context && replaceListRows(*context, list.listRows(),
+                                                             [&] { list.add(*context, *entries, true); });
+            if (replaced && list.alsoDeletesRowsOf >= 0)
+                m.messageListLoads_[list.alsoDeletesRowsOf].rowsWent();
+            done({replaced, cursor});
         },
         block);
     m.GET(ReplyOwner::signIn, m.apiURL(list.handler), query, std::move(onReply), std::move(onFailure));

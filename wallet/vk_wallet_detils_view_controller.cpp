@@ -60,7 +60,6 @@ void VKWalletDetilsViewController::viewDidLoad() {
     tableView_->setTableFooterView(View::create<View>(Rect()));
     dateSource_.clear();
 
-    firstIndex_ = secondIndex_ = thirdIndex_ = fourthIndex_ = 1;
     reciveMoneyButton_->setSelected(true);
 
     auto header = quietRefreshHeader(weakAs<VKWalletDetilsViewController>(),
@@ -130,17 +129,9 @@ std::shared_ptr<Button> VKWalletDetilsViewController::selectedButton() const {
     return nullptr;
 }
 
-int32_t& VKWalletDetilsViewController::pageIndexOf(int tag) {
-    switch (tag) {
-        case kSendTag:
-            return secondIndex_;
-        case kReChargeTag:
-            return thirdIndex_;
-        case kCashTag:
-            return fourthIndex_;
-        default:
-            return firstIndex_;
-    }
+int64_t VKWalletDetilsViewController::pagesShown() const {
+    auto selected = selectedButton();
+    return selected ? loads_.pagesOf(std::to_string(selected->tag())) : 0;
 }
 
 void VKWalletDetilsViewController::walletDetails(Control& sender) {
@@ -155,19 +146,19 @@ void VKWalletDetilsViewController::walletDetails(Control& sender) {
             reciveLine_->setFrame(line);
         }
     }
-    pageIndexOf(tag) = 1;
     cellID_ = cellIDOfTab(tag);
     // A tab shows only its own rows: another tab's rows go at once, so that a first page that fails
-    // or is refused leaves an empty list under this tab rather than recharges under "提现".
+    // or is refused leaves an empty list under this tab rather than recharges under "提现"; with
+    // them go their position and every load out for them.
     if (tag != rowsTab_) {
         rowsTab_ = tag;
+        loads_.forget();
         hideFailureHint(*view());
         if (!dateSource_.empty()) {
             dateSource_.clear();
             tableView_->reloadData();
         }
     }
-    ++generation_;
     requestPage(tag, 1);
     if (auto header = refreshHeader(*tableView_)) header->endRefreshing();
 }
@@ -182,30 +173,39 @@ void VKWalletDetilsViewController::loadMoreData() {
     if (selected && !loading_.isUp()) {
         const int tag = selected->tag();
         cellID_ = cellIDOfTab(tag);
-        requestPage(tag, pageIndexOf(tag) + 1);
+        // The page after the rows shown (page 1 when none of the tab's are).
+        requestPage(tag, loads_.nextPageOf(std::to_string(tag)));
     }
     if (auto footer = refreshFooter(*tableView_)) footer->endRefreshing();
 }
 
-void VKWalletDetilsViewController::requestPage(int tag, int32_t page) {
+void VKWalletDetilsViewController::requestPage(int tag, int64_t page) {
     auto loading = loading_.hold();
-    const uint64_t generation = generation_;
+    // Page 1 begins a new load (a later reply of an earlier one changes nothing); a later page is
+    // asked from the position of now, and joins the rows only while it still holds.
+    const ListLoads::Load load = loads_.ask(page, std::to_string(tag));
     // The replies hold the screen until they have been handled, and the loading flag until the
     // request has ended.
     auto self = sharedAs<VKWalletDetilsViewController>();
-    auto list = [self, tag, page, generation, loading](VKPackedLIstModels records) {
-        if (generation != self->generation_) return;
-        if (page == 1)
+    auto list = [self, load, loading](VKPackedLIstModels records) {
+        if (!self->loads_.takes(load)) return;
+        // The position moves with rows shown only: a page with none leaves it where it was.
+        std::optional<std::string> lastRow;
+        if (!records.empty()) lastRow = std::to_string(load.page);
+        if (load.page == 1)
             self->firstPageArrived(std::move(records));
         else
-            self->morePageArrived(tag, page, std::move(records));
+            self->morePageArrived(std::move(records));
+        self->loads_.stored(load, lastRow);
     };
     auto done = releasingAfter(loading, [](bool) {});
-    auto failed = releasingAfter(loading, [self, generation](const RequestFailure& failure) {
-        if (generation != self->generation_) return;
+    auto failed = releasingAfter(loading, [self, load](const RequestFailure& failure) {
+        // A failure of a load replaced since is nobody's: nothing failed for the rows shown.
+        if (!self->loads_.takes(load)) return;
+        self->loads_.failed(load);
         self->pageFailed(failure);
     });
-    const std::string pageText = std::to_string(page);
+    const std::string pageText = std::to_string(load.page);
     switch (tag) {
         case kSendTag:
             requestManager_->requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
@@ -250,9 +250,7 @@ void VKWalletDetilsViewController::firstPageArrived(VKPackedLIstModels records) 
     });
 }
 
-void VKWalletDetilsViewController::morePageArrived(int tag, int32_t page, VKPackedLIstModels records) {
-    // The page counts once it has arrived.
-    pageIndexOf(tag) = page;
+void VKWalletDetilsViewController::morePageArrived(VKPackedLIstModels records) {
     dateSource_.insert(dateSource_.end(), records.begin(), records.end());
     tableView_->reloadData();
 }

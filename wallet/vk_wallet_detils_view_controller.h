@@ -3,12 +3,14 @@
 // (1101), recharges (1102) and withdrawals (1103), each loaded page by page from the server, 20 rows
 // a page, pull down for the first page again, pull up for the next. The rows live in memory only.
 //
-// Each row is shown by the cell of its own record's kind, and every request carries the generation of
-// the list it was asked for: a reply for a tab that has since been chosen again or left is dropped,
-// so a late reply never mixes into another tab's rows. A tab's page number moves on only when its
-// page arrived, and a pull-up while the list still loads asks for nothing. A page that does not come
-// (refused, no reply, offline) is said with the failure's text, and over an empty list also with the
-// retry hint.
+// Each row is shown by the cell of its own record's kind. The list's loads and position are a
+// `ListLoads` of the screen's own (the list is the tab whose rows are shown): a first page begins a
+// load, and a reply of a load replaced since (the tab chosen again or left) changes nothing, so a late
+// reply never mixes into another tab's rows. The position moves only when a page's rows are shown, so
+// the next pull asks the page after the rows shown whatever order a refresh and a next page end in,
+// and a refresh that fails leaves it where the rows are. A pull-up while the list still loads asks for
+// nothing. A page that does not come (refused, no reply, offline) is said with the failure's text, and
+// over an empty list also with the retry hint.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view.h"
+#include "service/list_loads.h"
 #include "service/request_failure.h"
 #include "service/vk_packed_list_model.h"
 
@@ -64,10 +67,8 @@ class VKWalletDetilsViewController : public ChirdViewController,
     bool isLoading() const { return loading_.isUp(); }
     const VKPackedLIstModels& dateSource() const { return dateSource_; }
     const std::string& cellID() const { return cellID_; }
-    int32_t firstIndex() const { return firstIndex_; }
-    int32_t secondIndex() const { return secondIndex_; }
-    int32_t thirdIndex() const { return thirdIndex_; }
-    int32_t fourthIndex() const { return fourthIndex_; }
+    // How many pages of the chosen tab the list shows (0: none yet).
+    int64_t pagesShown() const;
 
     // The reuse identifier of a record's cell: "pay" for a recharge or withdrawal, else "packet".
     static std::string cellIDOf(const VKPackedLIstModel& record);
@@ -75,12 +76,11 @@ class VKWalletDetilsViewController : public ChirdViewController,
   private:
     void layOut();
     std::shared_ptr<platform::Button> selectedButton() const;
-    int32_t& pageIndexOf(int tag);
-    // Sends the tab's request for the page; the reply counts only while `generation_` is unchanged.
-    void requestPage(int tag, int32_t page);
+    // Sends the tab's request for the page; its reply counts only while `loads_` takes it.
+    void requestPage(int tag, int64_t page);
     void pageFailed(const RequestFailure& failure);
     void firstPageArrived(VKPackedLIstModels records);
-    void morePageArrived(int tag, int32_t page, VKPackedLIstModels records);
+    void morePageArrived(VKPackedLIstModels records);
 
     std::shared_ptr<platform::View> barView_;
     std::shared_ptr<platform::Button> reciveMoneyButton_, sendMoneyButton_, reChargeButton_, cashButton_;
@@ -89,9 +89,9 @@ class VKWalletDetilsViewController : public ChirdViewController,
     std::shared_ptr<RequestManager> requestManager_;
     VKPackedLIstModels dateSource_;
     std::string cellID_ = "packet";
-    int32_t firstIndex_ = 1, secondIndex_ = 1, thirdIndex_ = 1, fourthIndex_ = 1;
-    // Moves on with every first page asked for; a reply of an older generation is dropped.
-    uint64_t generation_ = 0;
+    // The loads of the list and where it stands: the tab whose rows are shown (its tag as text) and
+    // how many of its pages.
+    ListLoads loads_;
     // Up while a page request is on its way: its handlers hold it, so it comes down when the request
     // ends, however it ends (an end dropped after a change of sign-in included).
     platform::BusyFlag loading_;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "common/notification_names.h"
 #include "platform/ui/refresh_footer.h"
 #include "service/some_essential_words.h"
@@ -93,6 +95,96 @@ TEST_F(QuestionDetailLoadingTest, NoDataRowIsNotAddedUnderALeadingAdvertisement)
     EXPECT_EQ(kinds(*detail), (std::vector<std::string>{"VKAD"}));
     EXPECT_EQ(detail->answerCount(), 0u);
     EXPECT_TRUE(showsText("回答 (0)"));
+}
+
+TEST_F(QuestionDetailLoadingTest, AFailedOrRefusedNextPageIsSaidAndTheNextPullAsksItAgain) {
+    // A next page that does not come never looks like the end of the list: it is said as every
+    // failure is (the server's reason for a refusal), no "无数据" row is added, and the next pull
+    // asks for the same page again.
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        const char* said;
+    } cases[] = {
+        {"HTTP 500", {500, "{}"}, "网络失去连接"},
+        {"refused with a reason", {200, R"({"code":"-1","message":"问题已关闭"})"}, "问题已关闭"},
+        {"refused without one", {200, R"({"code":"500"})"}, "加载失败"},
+    };
+    int question = 1101;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().clearReplies();
+        server().setReplyWhen(kCard, "replylist", "pagIndex", "1", {200, answersReply(100)});
+        server().setReplyWhen(kCard, "replylist", "pagIndex", "2", c.reply);
+        auto detail = open(storeQuestion(std::to_string(question++)));
+        settle();
+        ASSERT_EQ(detail->answerCount(), 100u);
+
+        detail->loadMoreData();
+        settle();
+        EXPECT_TRUE(showsText(c.said));
+        EXPECT_FALSE(showsText("已无更多数据"));
+        for (const auto& row : detail->array()) EXPECT_NE(row->identities, "无数据");
+        EXPECT_FALSE(refreshFooter(*detail->tableView())->isRefreshing());
+        EXPECT_EQ(detail->indexPag(), 1);
+        ui().advance(3);
+
+        server().clearReplies();
+        server().setReplyWhen(kCard, "replylist", "pagIndex", "2", {200, answersReply(5, 8000)});
+        server().clearRequests();
+        detail->loadMoreData();
+        settle();
+        const auto lists = server().requestsTo(kCard, "replylist");
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists[0].param("pagIndex"), "2");
+        EXPECT_EQ(detail->answerCount(), 105u);
+        EXPECT_EQ(detail->indexPag(), 2);
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
+TEST_F(QuestionDetailLoadingTest, ANextPageThatLandsAfterARefreshJoinsNothingAndIsAskedAgain) {
+    // Pages 1-2 shown (200 answers); page 3 is asked (slow), then the list is pulled to refresh. The
+    // refresh lands first: page 3 was asked from rows no longer shown and adds nothing, so page 2 is
+    // neither skipped nor listed twice, and the next pull asks page 2.
+    server().setReplyWhen(kCard, "replylist", "pagIndex", "1", {200, answersReply(100, 7000)});
+    server().setReplyWhen(kCard, "replylist", "pagIndex", "2", {200, answersReply(100, 7100)});
+    server().setReplyWhen(kCard, "replylist", "pagIndex", "3", {200, answersReply(5, 7200)});
+    auto detail = open(storeQuestion("1101"));
+    settle();
+    detail->loadMoreData();
+    settle();
+    ASSERT_EQ(detail->answerCount(), 200u);
+
+    server().holdReplies(true);
+    const size_t first = server().heldCount();
+    detail->loadMoreData();
+    ASSERT_TRUE(server().waitForHeld(first + 1));
+    detail->loadNewData();
+    ASSERT_TRUE(server().waitForHeld(first + 2));
+    server().release(first + 1);
+    waitUntil([&] { return detail->answerCount() == 100u; });
+    server().holdReplies(false);
+    settle();
+
+    std::set<std::string> ids;
+    for (const auto& row : detail->array()) {
+        if (row->type == "problem") {
+            EXPECT_TRUE(ids.insert(row->answerID.value_or("")).second) << row->answerID.value_or("");
+        }
+    }
+    EXPECT_EQ(detail->answerCount(), 100u);
+    EXPECT_EQ(ids.count("7200"), 0u);
+    EXPECT_EQ(detail->indexPag(), 1);
+
+    server().clearRequests();
+    detail->loadMoreData();
+    settle();
+    const auto lists = server().requestsTo(kCard, "replylist");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].param("pagIndex"), "2");
+    EXPECT_EQ(detail->answerCount(), 200u);
 }
 
 TEST_F(QuestionDetailLoadingTest, AnswersPastAHundredAreReachable) {

@@ -581,3 +581,39 @@ TEST_F(MessageListsTest, ARefusedPageIsAFailureWithTheServersReason) {
     EXPECT_TRUE(end->failure().isRefusal());
     EXPECT_EQ(end->failure().message, "登录已过期");
 }
+
+TEST_F(MessageListsTest, NoticesPageOneThatDeletesTheInvitationsLeavesTheInvitationsListToAskItsPageOne) {
+    // The invitations list shows its page 1 (20 invitations, the last 119). Page 1 of the notices
+    // deletes every invitation row and brings back only its own: the invitations list shows none of
+    // its pages any more, so its next pull asks its page 1, not page 2 after invitation 119.
+    signIn();
+    Json invites = Json::array();
+    for (int i = 0; i < 20; ++i)
+        invites.push_back(notice(100 + i, "3", "ID=" + std::to_string(i) + "&CropID=7"));
+    server().setReplyWhen(kListMessage, "list", "type", "3", {200, listReply(invites)});
+    BlockLog invitesLog;
+    run(
+        [&](auto b) {
+            manager().requestInviteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        invitesLog);
+    const ListLoads& position = manager().messageListPosition(2);
+    ASSERT_EQ(position.nextPageOf(""), 2);
+    ASSERT_EQ(position.cursor(), "119");
+
+    server().setReplyWhen(
+        kListMessage, "list", "pagIndex", "1",
+        {200,
+         listReply(Json::array({notice(11, "1", "ID=1024&CropID=7"), notice(12, "3", "ID=1025&CropID=8")}))});
+    BlockLog noticesLog;
+    run(
+        [&](auto b) {
+            manager().requestNoteMessagePageIndex_WithLastMessageID_BlockHandleIsSuccess("1", "0", b);
+        },
+        noticesLog);
+    ASSERT_EQ(noticesLog.flags, std::vector<bool>{true});
+    EXPECT_EQ(storedRows<NotifyMessageModel>(platform::Predicate::where("messageType", "invite")).size(), 1u);
+    EXPECT_EQ(position.nextPageOf(""), 1);
+    EXPECT_EQ(position.cursor(), "0");
+    EXPECT_EQ(manager().messageListPosition(1).nextPageOf(""), 2) << "the notices' own position moved";
+}

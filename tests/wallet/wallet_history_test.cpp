@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "platform/net/http_client.h"
 #include "platform/ui/refresh_footer.h"
 #include "platform/ui/refresh_header.h"
@@ -218,23 +221,25 @@ TEST_F(WalletHistoryTest, PayTimesAreCutToTheSecondAndShortOnesShowAsTheyAre) {
 TEST_F(WalletHistoryTest, PullingUpAsksForTheNextPageOnlyAfterTheLastArrived) {
     auto screen = openHistory();
     ASSERT_EQ(screen->dateSource().size(), 4u);
+    EXPECT_EQ(screen->pagesShown(), 1);
+    // An empty page shows nothing and moves nothing: the next pull asks for the same page again.
     server().setReplyWhen(kOrder, "heartin", "pidx", "2", {200, kEmptyPage});
     pullUp(*screen);
     settle();
     EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "2");
-    EXPECT_EQ(screen->firstIndex(), 2);
+    EXPECT_EQ(screen->pagesShown(), 1);
     EXPECT_EQ(screen->dateSource().size(), 4u);
 
-    // A refused page leaves the page number; the next pull asks for the same page again.
-    server().setReplyWhen(kOrder, "heartin", "pidx", "3", {200, R"({"code":"500"})"});
+    // So does a refused page.
+    server().setReplyWhen(kOrder, "heartin", "pidx", "2", {200, R"({"code":"500"})"});
     pullUp(*screen);
     settle();
-    EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "3");
-    EXPECT_EQ(screen->firstIndex(), 2);
+    EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "2");
+    EXPECT_EQ(screen->pagesShown(), 1);
     EXPECT_EQ(screen->dateSource().size(), 4u);
 
     server().clearReplies();
-    server().setReplyWhen(kOrder, "heartin", "pidx", "3",
+    server().setReplyWhen(kOrder, "heartin", "pidx", "2",
                           {200, R"({"code":200,"datas":[{"NickName":"周红","TotelMoney":100,)"
                                 R"("SubTime":"2016-04-01T08:00:00"}]})"});
     server().clearRequests();
@@ -242,8 +247,8 @@ TEST_F(WalletHistoryTest, PullingUpAsksForTheNextPageOnlyAfterTheLastArrived) {
     settle();
     auto asked = sent(kOrder, "heartin");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].param("pidx"), "3");
-    EXPECT_EQ(screen->firstIndex(), 3);
+    EXPECT_EQ(asked[0].param("pidx"), "2");
+    EXPECT_EQ(screen->pagesShown(), 2);
     ASSERT_EQ(screen->dateSource().size(), 5u);
     EXPECT_EQ(screen->dateSource()[4]->userName(), "周红");
     EXPECT_FALSE(refreshFooter(*screen->tableView())->isRefreshing());
@@ -252,8 +257,110 @@ TEST_F(WalletHistoryTest, PullingUpAsksForTheNextPageOnlyAfterTheLastArrived) {
     refreshHeader(*screen->tableView())->beginRefreshing();
     settle();
     EXPECT_EQ(lastParam(kOrder, "heartin", "pidx"), "1");
-    EXPECT_EQ(screen->firstIndex(), 1);
+    EXPECT_EQ(screen->pagesShown(), 1);
     EXPECT_EQ(screen->dateSource().size(), 4u);
+}
+
+namespace {
+
+// A page of received red packets named "<page>-<row>".
+std::string packetPage(int page, int rows) {
+    std::string json = R"({"code":200,"datas":[)";
+    for (int r = 1; r <= rows; ++r) {
+        if (r > 1) json += ',';
+        json += R"({"NickName":")" + std::to_string(page) + '-' + std::to_string(r) +
+                R"(","TotelMoney":100,"SubTime":"2016-05-01T08:00:00"})";
+    }
+    return json + "]}";
+}
+
+}  // namespace
+
+TEST_F(WalletHistoryTest, ARefreshAndANextPageEndingInAnyOrderLeaveTheNextPullAfterTheRowsShown) {
+    // A refresh (page 1) out, with or without a next page out before it; they end in either order,
+    // the refresh landing or failing. Whatever the order, no row is listed twice and the next pull
+    // asks the page after the rows shown.
+    const struct {
+        const char* what;
+        int pagesBefore;    // pages shown when the refresh is pulled
+        bool nextPageOut;   // a pull past the end is out before the refresh
+        bool refreshFails;  // the refresh's reply is a server error
+        bool refreshFirst;  // the refresh ends before the next page
+        int rowsAfter;      // rows shown once both have ended
+        const char* nextAsked;
+    } cases[] = {
+        {"pages 1-2 shown, the refresh fails", 2, false, true, true, 4, "3"},
+        {"pages 1-2 shown, the refresh lands", 2, false, false, true, 2, "2"},
+        {"page 2 out, the refresh fails first", 1, true, true, true, 4, "3"},
+        {"page 2 out, the refresh fails last", 1, true, true, false, 2, "2"},
+        {"page 2 out, the refresh lands first", 1, true, false, true, 2, "2"},
+        {"page 2 out, the refresh lands last", 1, true, false, false, 2, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server().clearReplies();
+        server().setReplyWhen(kOrder, "heartin", "pidx", "1", {200, packetPage(1, 2)});
+        server().setReplyWhen(kOrder, "heartin", "pidx", "2", {200, packetPage(2, 2)});
+        server().setReplyWhen(kOrder, "heartin", "pidx", "3", {200, packetPage(3, 2)});
+        auto screen = openHistory();
+        ASSERT_EQ(screen->dateSource().size(), 2u);
+        if (c.pagesBefore == 2) {
+            pullUp(*screen);
+            settle();
+            ASSERT_EQ(screen->dateSource().size(), 4u);
+        }
+        if (c.refreshFails) {
+            server().clearReplies();
+            server().setReplyWhen(kOrder, "heartin", "pidx", "1", {500, kEmptyPage});
+            server().setReplyWhen(kOrder, "heartin", "pidx", "2", {200, packetPage(2, 2)});
+            server().setReplyWhen(kOrder, "heartin", "pidx", "3", {200, packetPage(3, 2)});
+        }
+
+        server().holdReplies(true);
+        const size_t first = server().heldCount();
+        size_t out = 0;
+        if (c.nextPageOut) {
+            pullUp(*screen);
+            ASSERT_TRUE(server().waitForHeld(first + ++out));
+        }
+        screen->reFreshTableView();
+        ASSERT_TRUE(server().waitForHeld(first + ++out));
+        const size_t refresh = first + out - 1;
+        if (c.nextPageOut) {
+            const size_t nextPage = first;
+            for (size_t held : c.refreshFirst ? std::vector<size_t>{refresh, nextPage}
+                                              : std::vector<size_t>{nextPage, refresh}) {
+                const size_t before = manager().requestsInFlight();
+                server().release(held);
+                waitUntil([&] { return manager().requestsInFlight() < before; });
+                ui().runUntilIdle();
+            }
+        }
+        server().holdReplies(false);
+        settle();
+        ui().advance(2);
+
+        std::set<std::string> names;
+        for (const auto& row : screen->dateSource()) {
+            EXPECT_TRUE(names.insert(row->userName().value_or("")).second)
+                << row->userName().value_or("") << " listed twice";
+        }
+        EXPECT_EQ(screen->dateSource().size(), static_cast<size_t>(c.rowsAfter));
+
+        server().clearRequests();
+        pullUp(*screen);
+        settle();
+        auto asked = sent(kOrder, "heartin");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].param("pidx"), c.nextAsked);
+        names.clear();
+        for (const auto& row : screen->dateSource()) {
+            EXPECT_TRUE(names.insert(row->userName().value_or("")).second)
+                << row->userName().value_or("") << " listed twice";
+        }
+        EXPECT_EQ(screen->dateSource().size(), static_cast<size_t>(c.rowsAfter + 2));
+        ui().advance(2);
+    }
 }
 
 TEST_F(WalletHistoryTest, APullUpWhileTheListLoadsAsksForNothing) {
@@ -435,7 +542,7 @@ TEST_F(WalletHistoryTest, APageThatFailsOverRowsKeepsThemAndOnlySaysSo) {
         EXPECT_EQ(screen->dateSource().size(), 4u);
         EXPECT_EQ(toastIcon("网络失去连接"), "error.png");
         EXPECT_FALSE(shows("点击重试"));
-        EXPECT_EQ(screen->firstIndex(), 1);
+        EXPECT_EQ(screen->pagesShown(), 1);
         ui().advance(2);
     }
 }
