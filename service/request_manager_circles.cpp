@@ -248,15 +248,17 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
 }
 
 bool RequestManager::homeGridReadOwed() const {
-    return uid() && !uid()->empty() && platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey);
+    return uid() && !uid()->empty() &&
+           platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey) == std::string("1");
 }
 
 void RequestManager::setHomeGridReadOwed(bool owed) {
+    // Kept either way: "0" (nothing owed) is what tells an answered grid from one of a sign-in kept
+    // from an install that made no mark.
     auto& defaults = platform::UserDefaults::standard();
-    if (owed)
-        defaults.setObject_forKey(std::string("1"), kHomeGridReadOwedKey);
-    else if (defaults.stringForKey(kHomeGridReadOwedKey))
-        defaults.removeObjectForKey(kHomeGridReadOwedKey);
+    const std::string mark = owed ? "1" : "0";
+    if (defaults.stringForKey(kHomeGridReadOwedKey) != mark)
+        defaults.setObject_forKey(mark, kHomeGridReadOwedKey);
 }
 
 void RequestManager::saveGridChange() {
@@ -268,7 +270,10 @@ void RequestManager::saveGridChange() {
 }
 
 void RequestManager::readOwedHomeGrid() {
-    if (homeGridReadOwed()) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
+    // A sign-in kept from an install that made no mark has had no answer this app knows of either.
+    const bool noMark =
+        uid() && !uid()->empty() && !platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey);
+    if (homeGridReadOwed() || noMark) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
 }
 
 void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName) {
