@@ -248,17 +248,15 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
 }
 
 bool RequestManager::homeGridReadOwed() const {
-    return uid() && !uid()->empty() &&
-           platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey) == std::string("1");
+    return uid() && !uid()->empty() && platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey);
 }
 
 void RequestManager::setHomeGridReadOwed(bool owed) {
-    // Kept either way: "0" (nothing owed) is what tells an answered grid from one of a sign-in kept
-    // from an install that made no mark.
     auto& defaults = platform::UserDefaults::standard();
-    const std::string mark = owed ? "1" : "0";
-    if (defaults.stringForKey(kHomeGridReadOwedKey) != mark)
-        defaults.setObject_forKey(mark, kHomeGridReadOwedKey);
+    if (owed)
+        defaults.setObject_forKey(std::string("1"), kHomeGridReadOwedKey);
+    else if (defaults.stringForKey(kHomeGridReadOwedKey))
+        defaults.removeObjectForKey(kHomeGridReadOwedKey);
 }
 
 void RequestManager::saveGridChange() {
@@ -270,10 +268,7 @@ void RequestManager::saveGridChange() {
 }
 
 void RequestManager::readOwedHomeGrid() {
-    // A sign-in kept from an install that made no mark has had no answer this app knows of either.
-    const bool noMark =
-        uid() && !uid()->empty() && !platform::UserDefaults::standard().stringForKey(kHomeGridReadOwedKey);
-    if (homeGridReadOwed() || noMark) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
+    if (homeGridReadOwed()) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
 }
 
 void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName) {

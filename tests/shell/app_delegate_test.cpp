@@ -1658,33 +1658,3 @@ TEST_F(AppDelegateTest, UnreadTotalsAndTheIconBadgeNeverGoBelowZero) {
 }
 
 }  // namespace
-
-// A sign-in kept from an install that made no owed-read mark (its defaults hold the key alone) starts
-// offline: the home tab reads nothing. When the network is back the grid's read is made, its answer
-// reaches the grid in front, and after it a network return owes nothing.
-TEST_F(AppDelegateTest, ASignInKeptWithoutAnOwedReadMarkHasItsGridReadWhenTheNetworkIsBack) {
-    const char* kUserFav = "/api/pub/user/userfav.ashx";
-    signedInBeforeLaunch();
-    ASSERT_FALSE(UserDefaults::standard().stringForKey(RequestManager::kHomeGridReadOwedKey));
-    server().setReply(
-        kUserFav, "ufavcrop",
-        R"({"code":200,"datas":[{"CropID":41,"Name":"小麦","ImgUrls":"plant_icon/xiaomai.png"}]})");
-    HttpClient::shared().setOffline(true);
-    Reachability::shared().forceStatus(Reachability::Status::NotReachable);
-    launch();
-    settle();
-    EXPECT_TRUE(server().requestsTo(kUserFav, "ufavcrop").empty());
-    EXPECT_FALSE(ui().exists(platform::testing::Query::text("小麦")));
-
-    goOffline(false);
-    waitUntil([&] { return server().requestsTo(kUserFav, "ufavcrop").size() == 1; });
-    settle();
-    EXPECT_EQ(server().requestsTo(kUserFav, "ufavcrop")[0].param("key"), kKey);
-    EXPECT_FALSE(RequestManager::shareWithMessagesManager()->homeGridReadOwed());
-    EXPECT_TRUE(ui().exists(platform::testing::Query::text("小麦")));
-
-    goOffline(true);
-    goOffline(false);
-    settle();
-    EXPECT_EQ(server().requestsTo(kUserFav, "ufavcrop").size(), 1u);
-}
