@@ -75,25 +75,29 @@ function(yzt_add_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 
-# yzt_add_tests(LABEL DEPS ...)
+# yzt_add_tests(LABEL DEPS ... [SPLIT SUITE=N ...])
 # One GoogleTest binary of every .cpp in the calling tests/ folder, labelled for `ctest -L LABEL`.
+# SPLIT runs a long suite as N CTest tests of a share of its tests each (GoogleTest's sharding), so
+# that `ctest -j` runs its parts side by side instead of one long process at the end of a run.
 function(yzt_add_tests label)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;SPLIT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${label})
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${YZT_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_DEPS} yzt_test_support GTest::gtest GTest::gmock Threads::Threads)
-  yzt_register_test_suites(${target} ${label} 600)
+  yzt_register_test_suites(${target} ${label} 600 ${T_SPLIT})
 endfunction()
 
-# yzt_register_test_suites(TARGET LABEL TIMEOUT)
-# One CTest test per GoogleTest suite of TARGET, found by listing the program once it has linked.
+# yzt_register_test_suites(TARGET LABEL TIMEOUT [SUITE=N ...])
+# One CTest test per GoogleTest suite of TARGET, found by listing the program once it has linked; a
+# suite named SUITE=N is run as N tests "SUITE:1/N" … "SUITE:N/N", each with a share of its tests.
 function(yzt_register_test_suites target label timeout)
+  string(REPLACE ";" "," split "${ARGN}")
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${target}> -D OUT=${suites_file} -D LABEL=${label}
-            -D TIMEOUT=${timeout} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D TIMEOUT=${timeout} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D SPLIT=${split}
             -P ${PROJECT_SOURCE_DIR}/cmake/YztListSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

@@ -264,10 +264,10 @@ TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOne
     server().holdReplies(true);
     auto held = std::make_shared<Result>();
     HttpClient::shared().get(url("ashx/x.ashx?action=held"), {}, ok(held), fail(held));
-    const auto start = std::chrono::steady_clock::now();
-    settle();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
-        << "waited for a held reply";
+    // A settling that waited for the held reply would give up at its limit, not done.
+    const auto settled = platform::testing::settleLoop(
+        {}, [this] { return repliesAnswered(); }, 30);
+    EXPECT_TRUE(settled) << "waited for a held reply: " << settled.busy;
     EXPECT_EQ(server().waitingCount(), 1u) << "the request came in and is held";
     EXPECT_FALSE(held->done);
     server().holdReplies(false);
@@ -279,9 +279,10 @@ TEST_F(SampleServerTestCase, SettlingHandlesTheRepliesOnTheirWayButNotTheHeldOne
 // slower than it, are waited for: each request started and answered is progress, and the limit counts
 // from the last of it.
 TEST_F(SampleServerTestCase, ASettlingWaitsForRepliesThatKeepComingLongerThanItsLimit) {
-    constexpr int kReplies = 4;
-    constexpr double kLimit = 1;  // more than one reply's delay, less than all of them
-    server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.3});
+    // Each reply's delay leaves the limit a wide margin for a loaded machine's own slowness.
+    constexpr int kReplies = 6;
+    constexpr double kLimit = 2;  // more than one reply's delay, less than all of them
+    server().setReply("/ashx/x.ashx", "slow", Reply{200, "{}", "application/json", 0.4});
     auto answered = std::make_shared<int>(0);
     auto ask = std::make_shared<std::function<void()>>();
     *ask = [this, answered, weak = std::weak_ptr<std::function<void()>>(ask)] {

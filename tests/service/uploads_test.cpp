@@ -100,7 +100,10 @@ TEST_F(UploadsTest, TheFirstFailureReportsNoOnceAndNothingFollows) {
     server().setReplyWhen(kUpload, "app1", "File", "test3.png", {200, R"({"code":"200","datas":null})"});
     UploadResult result;
     upload({picture(1), picture(2), picture(3), picture(4)}, result);
-    settle(4);
+    waitUntil([&] { return !result.flags.empty(); });
+    // The first failure stops the pictures still going up, which may or may not have reached the
+    // server: what follows is waited for by every request's end, not by a count of them.
+    settle(1);
     EXPECT_EQ(result.flags, std::vector<bool>{false});
     EXPECT_TRUE(result.paths.empty());
 }

@@ -18,11 +18,12 @@ class LoopTest : public ::testing::Test {
     platform::RunLoop& loop() { return platform::RunLoop::main(); }
     // Moves the manual clock forward, firing what falls due.
     void advance(double seconds) { loop().advance(seconds); }
-    // Runs the loop (taking work posted from other threads) until pred holds. The real-time bound
-    // only ends a test that fails: generous, so that a loaded machine still gets there.
-    bool runUntil(const std::function<bool()>& pred, double seconds = 30) {
-        return loop().runUntil(pred, seconds);
-    }
+    // Runs the loop (taking work posted from other threads) until pred holds. Gives up, false, only
+    // when the app has made no progress (platform/foundation/progress.h: a request started or ended,
+    // reply bytes come in, a job of the global queue finished) for `seconds` of real time, or after
+    // platform::testing::kMostProgressSteps steps: a large workload that keeps moving is waited for on
+    // a machine of any speed, and the bound ends only a test that is stuck.
+    bool runUntil(const std::function<bool()>& pred, double seconds = 30);
     // Runs the loop until the work posted to it and every job of the global queue (with what it posts
     // back) are done: what a test does before it looks, a negative check above all. Fixtures with a
     // server settle its replies too (SampleServerTest::settle).
