@@ -396,3 +396,8 @@ void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t 
         articleTitle_, shareContent_, coverImage_,
         sharePageAddress(articleId_.value_or(""), requestManager_->signedInAccount()), tag);
 }
+
+void MainArticleDetailVC::willMoveToParentViewController(platform::ViewControllerBase* parent) {
+    ChirdViewController::willMoveToParentViewController(parent);
+    if (!parent) remarksOut_.left();
+}

@@ -80,6 +80,8 @@ class MainArticleDetailVC : public ChirdViewController,
     bool isLoaded() const { return isLoaded_; }
     const std::shared_ptr<ShareView>& share() const { return share_; }
 
+    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 

@@ -561,3 +561,8 @@ void VKArticleInfoViewController::actionWithFootViewAction(const std::string& wo
     else
         answerThisArticle();
 }
+
+void VKArticleInfoViewController::willMoveToParentViewController(platform::ViewControllerBase* parent) {
+    ChirdViewController::willMoveToParentViewController(parent);
+    if (!parent) wordsOnScreen_.left();
+}

@@ -43,6 +43,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     std::string className() const override { return "VKArticleInfoViewController"; }
     ~VKArticleInfoViewController() override;
 
+    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -253,7 +253,15 @@ void VKNewArticleViewController::viewDidDisappear(bool animated) {
     if (std::find(stack.begin(), stack.end(), shared_from_this()) != stack.end()) return;
     nav->interactivePopGestureRecognizer()->setEnabled(true);
     swipeStack_.reset();
-    if (!handedOver_ && !refused_ && !left_) keepWordsForAbsentWriter();
+}
+
+void VKNewArticleViewController::willMoveToParentViewController(ViewControllerBase* parent) {
+    ChirdViewController::willMoveToParentViewController(parent);
+    if (parent || left_) return;
+    // Leaving its stack: the words go with the editor when their writer is in front, and wait for
+    // the writer's next editor otherwise. Decided now: a change of sign-in while the editor slides
+    // away finds it left and keeps nothing the writer let go of.
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
     // Abandoned or published: a cover upload that answers later no longer touches the shared list,
     // which belongs to the post or to the next editor now.
     left_ = true;

@@ -86,6 +86,9 @@ class VKNewArticleViewController : public ChirdViewController,
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // Taken off its stack (返回, or any pop): the words are settled at that moment, by who is in front
+    // then, not when the slide away ends.
+    void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLayoutSubviews() override;
     ~VKNewArticleViewController() override;
 

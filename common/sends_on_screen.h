@@ -48,6 +48,10 @@ class SendsOnScreen {
     // A place on the screen where the account in front types: `handOff(writer)` runs at each change
     // that puts an account other than `writer`, the account that was in front before, in front.
     void typedIn(std::function<void(const std::string& writer)> handOff);
+    // The account in front took the screen off its stack: what was typed there went with it, so no
+    // later change hands any of it off (a change while the screen still slides away keeps nothing
+    // its writer let go of).
+    void left() { typedIn_.clear(); }
     // The account whose words the screen's places hold: the last account in front of it ("" while
     // none has been).
     const std::string& writer() const { return writer_; }

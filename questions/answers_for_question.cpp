@@ -488,3 +488,8 @@ void AnswersForQuestion::scrollViewDidScroll(ScrollView&) {
 void AnswersForQuestion::toast(const std::string& text) {
     ToastHelper::showError_toView(text, view());
 }
+
+void AnswersForQuestion::willMoveToParentViewController(platform::ViewControllerBase* parent) {
+    ChirdViewController::willMoveToParentViewController(parent);
+    if (!parent) repliesOut_.left();
+}

@@ -92,6 +92,8 @@ class AnswersForQuestion : public ChirdViewController,
     double font() const;
 
     // --- lifecycle ---
+    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

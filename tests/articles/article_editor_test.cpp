@@ -670,6 +670,45 @@ TEST_F(ArticleEditorTest, AnotherAccountInFrontTakesTheEditorAwayAndItsWordsWait
     EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
 }
 
+TEST_F(ArticleEditorTest, WordsItsWriterLeftWithTheBackButtonAreKeptByNoChangeOfSignInBeforeTheEditorIsGone) {
+    // The writer taps 返回: the words go with the editor. A change of sign-in that comes while the
+    // editor is still sliding away (another account in front, or the key check ending the sign-in)
+    // keeps nothing of them for the writer's next editor.
+    struct Change {
+        const char* name;
+        std::optional<std::string> key, uid;
+    };
+    showTab({375, 667});
+    for (const Change& change :
+         {Change{"another account", "key-of-another", "777"}, Change{"nobody", std::nullopt, std::nullopt}}) {
+        SCOPED_TRACE(change.name);
+        manager().setUid(std::string("sample-login-key-10001"));
+        manager().setUID(std::string("10001"));
+        manager().saveUid();
+        ui().runUntilIdle();
+        pushEditor();
+        editor_->titleFild()->setText("番茄晚疫病的防治");
+        editor_->articleTextView()->setAttributedText(AttributedString("写了一半，不要了。"));
+        editor_->callBack();
+        manager().setUid(change.key);
+        manager().setUID(change.uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+        ui().advance(1);
+        ASSERT_EQ(nav_->topViewController(), tab_);
+
+        manager().setUid(std::string("sample-login-key-10001"));
+        manager().setUID(std::string("10001"));
+        manager().saveUid();
+        ui().runUntilIdle();
+        EXPECT_FALSE(manager().keptArticleDraft()) << "the words the writer left are kept";
+        pushEditor();
+        EXPECT_EQ(editor_->titleFild()->text(), "");
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
+}
+
 TEST_F(ArticleEditorTest, EachPictureGetsItsNumberedMarkInTextOrder) {
     signIn();
     openEditor();

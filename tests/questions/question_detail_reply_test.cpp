@@ -450,6 +450,35 @@ TEST_F(QuestionDetailReplyTest,
     EXPECT_EQ(shown, "药名是什么？|");
 }
 
+TEST_F(QuestionDetailReplyTest,
+       WordsItsWriterLeftWithTheBackButtonAreKeptByNoChangeOfSignInBeforeTheScreenIsGone) {
+    // The writer taps 返回 with words in the bar: they go with the screen. Another account signing
+    // in while the screen still slides away keeps nothing of them for the writer's next bar.
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+    };
+    UnsentReplies::shared().clear();
+    signInAs("key-19", "30019");
+    auto detail = openSignedIn();
+    const auto question = manager().model();
+    type(detail, "药名是什么？");
+    detail->callBack();
+    signInAs("key-of-another", "30020");
+    ui().runUntilIdle();
+    ui().advance(1);
+    ASSERT_NE(nav_->topViewController(), detail);
+    detail.reset();
+
+    signInAs("key-19", "30019");
+    signIn();
+    server().setReply(kCard, "replylist", answersReply(2));
+    auto mine = open(question);
+    settle();
+    EXPECT_EQ(mine->textView()->text(), "") << "the words the writer left are back";
+}
+
 TEST_F(QuestionDetailReplyTest, AReplyIsKeptForTheSignedInAccountWhenItsProfileNeverCame) {
     // The sign-in named its account but its profile never came. The writer leaves the question
     // while the reply is out, and the server refuses it. Signed out, the question's bar shows
