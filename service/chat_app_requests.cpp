@@ -42,6 +42,8 @@ struct KeptPayment {
     // the wall clock is set to meanwhile. A payment kept by an earlier launch is dated by its wall
     // clock stamp once, when this run first reads it.
     double handedOverUptime = 0;
+    // A wallet payment whose outcome is not known (walletPaymentOutcomeUnknown).
+    bool walletOutcomeUnknown = false;
 };
 
 // The kept payments as this process knows them: read from the defaults once, and again only when
@@ -159,8 +161,10 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
         Payment{*paySN,
                 *kind == kindName(PaymentKind::redPacket) ? PaymentKind::redPacket : PaymentKind::recharge,
                 *account, handedOverAt, platform::boolMember(kept, "checkOwed"),
-                platform::optionalStringMember(kept, "signIn").value_or("")},
-        awaitsResult, platform::boolMember(kept, "notPaidAnswered")};
+                platform::optionalStringMember(kept, "signIn").value_or(""),
+                platform::optionalStringMember(kept, "answerID").value_or("")},
+        awaitsResult, platform::boolMember(kept, "notPaidAnswered"), 0,
+        platform::boolMember(kept, "walletOutcomeUnknown")};
 }
 
 // The same order kept twice (only an edited or damaged file holds that) is one payment: it owes its
@@ -170,6 +174,7 @@ void mergeInto(KeptPayment& kept, const KeptPayment& again) {
     kept.payment.checkOwed = kept.payment.checkOwed || again.payment.checkOwed;
     kept.awaitsResult = kept.awaitsResult || again.awaitsResult;
     kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
+    kept.walletOutcomeUnknown = kept.walletOutcomeUnknown || again.walletOutcomeUnknown;
     if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
         kept.payment.handedOverAt = again.payment.handedOverAt;
         kept.handedOverUptime = again.handedOverUptime;
@@ -271,7 +276,9 @@ bool writeKeptList(KeptList& list) {
                                          {"checkOwed", payment.checkOwed},
                                          {"signIn", payment.signIn},
                                          {"awaitsResult", entry->awaitsResult},
-                                         {"notPaidAnswered", entry->notPaidAnswered}});
+                                         {"notPaidAnswered", entry->notPaidAnswered},
+                                         {"answerID", payment.answerID},
+                                         {"walletOutcomeUnknown", entry->walletOutcomeUnknown}});
         kept.push_back(std::move(entry));
         ++list.work;
     }
@@ -320,10 +327,16 @@ KeptPayment* waitedPayment(KeptList& list) {
     return nullptr;
 }
 
+// Whether a payment stays kept once no result of the chat app is waited for: a check is owed (the
+// chat app's "paid"), or a wallet payment's outcome is not known.
+bool stillOwed(const KeptPayment& kept) {
+    return kept.payment.checkOwed || kept.walletOutcomeUnknown;
+}
+
 // The result for the payment waited for is taken: nothing waits any more, and the payment goes
 // unless it still owes its check.
 void resultTaken(KeptList& list, KeptPayment& waited) {
-    if (waited.payment.checkOwed)
+    if (stillOwed(waited))
         waited.awaitsResult = false;
     else
         forget(list, waited.payment);
@@ -382,7 +395,7 @@ bool paymentHandedOver(const Payment& handedOver) {
         }
         // Only a payment that owes its check stays: its result is no longer waited for.
         earlier->awaitsResult = false;
-        if (earlier->payment.checkOwed) kept.push_back(std::move(earlier));
+        if (stillOwed(*earlier)) kept.push_back(std::move(earlier));
     }
     KeptPayment waited{payment, true, before && before->notPaidAnswered, platform::RunLoop::main().uptime()};
     waited.payment.checkOwed = before && before->payment.checkOwed;
@@ -401,7 +414,7 @@ void paymentNotHandedOver(const Payment& payment) {
     auto& list = keptList();
     KeptPayment* kept = keptEntry(list, payment);
     if (!kept || !kept->awaitsResult) return;
-    if (kept->payment.checkOwed)
+    if (stillOwed(*kept))
         kept->awaitsResult = false;
     else
         forget(list, kept->payment);
@@ -510,6 +523,47 @@ bool paymentCheckUnderWay(const Payment& payment) {
     return waiting().checking.count(keyOf(payment)) > 0;
 }
 
+bool walletPaymentOutcomeUnknown(const Payment& unknown) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    Payment payment = unknown;
+    if (payment.signIn.empty()) payment.signIn = currentSignIn();
+    payment.checkOwed = false;
+    auto& list = keptList();
+    auto entriesBefore = list.entries;
+    if (KeptPayment* kept = keptEntry(list, payment)) {
+        kept->walletOutcomeUnknown = true;
+        kept->payment.answerID = payment.answerID;
+    } else {
+        KeptPayment entry{payment, false, false, platform::RunLoop::main().uptime(), true};
+        list.index.emplace(keyOf(payment), list.entries.size());
+        list.entries.push_back(std::move(entry));
+    }
+    if (writeKeptList(list)) return true;
+    // Not in the file: the payment must not go, and the list is what it was.
+    list.entries = std::move(entriesBefore);
+    std::ignore = writeKeptList(list);
+    return false;
+}
+
+std::vector<Payment> walletPaymentsOutcomeUnknown(const std::string& account) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    std::vector<Payment> unknown;
+    for (const auto& kept : keptList().entries)
+        if (kept && kept->walletOutcomeUnknown && withinItsDay(*kept) && paidBy(kept->payment, account))
+            unknown.push_back(kept->payment);
+    return unknown;
+}
+
+void walletPaymentSettled(const Payment& payment) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto& list = keptList();
+    KeptPayment* kept = keptEntry(list, payment);
+    if (!kept || !kept->walletOutcomeUnknown) return;
+    kept->walletOutcomeUnknown = false;
+    if (!kept->awaitsResult && !kept->payment.checkOwed) forget(list, payment);
+    keepKeptList(list);
+}
+
 size_t keptPaymentWorkForTesting() {
     return keptListState().work;
 }
@@ -540,7 +594,7 @@ void endWaits() {
         if (!entry) continue;
         // No result answers a payment any more; one that owes its check stays with its payer.
         entry->awaitsResult = false;
-        if (!entry->payment.checkOwed) entry.reset();
+        if (!stillOwed(*entry)) entry.reset();
     }
     keepKeptList(list);
 }

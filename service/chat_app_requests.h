@@ -55,6 +55,8 @@ struct Payment {
     // A payment is its sign-in's whether or not its account id was known when it was made: an
     // account asks for it by id when both ids are known, by this otherwise (paidBy).
     std::string signIn = {};
+    // A red packet paid from the wallet: the answer it thanks ("" for any other payment).
+    std::string answerID = {};
 };
 
 // Whether `payment` is the signed-in account's (`account`, "" while its id is not known): the same
@@ -130,6 +132,21 @@ bool paymentOwesCheck(const Payment& payment, const std::string& account);
 // nothing until it starts.
 void setPaymentCheckUnderWay(const Payment& payment, bool underWay);
 bool paymentCheckUnderWay(const Payment& payment);
+
+// A payment from the wallet (`qbpay`, a red packet for `payment.answerID`) is about to go: its outcome
+// is not known until it is answered or, with no answer, its order's check answers
+// (walletPaymentSettled). It is kept with the others, on disk and with its sign-in, for its day, so
+// that a kill while it is out, or before its check, does not let the same red packet be paid again
+// as if nothing had gone: the next launch and a payment screen opened again for the answer find it.
+// It waits for no result of the chat app and owes no chat-app check (paymentsOwingCheck leaves it
+// out); a sign-out keeps it for its payer. False when the file could not take it (a full disk):
+// nothing changed, and it must not go.
+bool walletPaymentOutcomeUnknown(const Payment& payment);
+// The wallet payments of `account` (found as paidBy finds them) whose outcome is not known, oldest
+// first.
+std::vector<Payment> walletPaymentsOutcomeUnknown(const std::string& account);
+// A check of a wallet payment answered paid or not paid: it is no longer kept.
+void walletPaymentSettled(const Payment& payment);
 
 // Hands the chat app a web page to share and waits for its result; a share handed over earlier is no
 // longer waited for. False when the chat app did not take it (nothing waits then).

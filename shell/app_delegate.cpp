@@ -35,6 +35,7 @@
 #include "service/vk_unread_messages_manager.h"
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/tab_bar_badges.h"
+#include "wallet/vk_choose_pay_way_view_controller.h"
 #include "wallet/wallet_scenes.h"
 #include "wallet/wallet_support.h"
 
@@ -90,9 +91,12 @@ void AppDelegate::paymentsAtSignInChange() {
 }
 
 void AppDelegate::checkPaymentsOwedToTheSignIn() {
-    if (hasLoginKey())
-        checkPayments(
-            chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount()));
+    if (!hasLoginKey()) return;
+    checkPayments(
+        chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount()));
+    // Red packets paid from the wallet with no answer before a kill or a sign-out: their answers'
+    // 确认支付 waits for their checks.
+    VKChoosePayWayViewController::checkKeptPaymentsOutcomeUnknown();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {

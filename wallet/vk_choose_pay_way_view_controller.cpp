@@ -8,6 +8,7 @@
 #include "common/failure_text.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/password_sheet.h"
@@ -35,10 +36,11 @@ constexpr const char* kOrderRefused = "订单提交失败！";
 // of its order says paid or not paid, whatever screen is shown then. A screen opened again for the
 // answer finds it: 确认支付 stays disabled and the order is checked again, so that a red packet whose
 // payment may have gone through is not paid a second time. It is its payer's: a screen shown to
-// another sign-in drops it. In memory: a kill ends it, and the history and balance show what the
-// server did.
+// another sign-in drops it from this table. Each is kept on disk, too, with the payments kept for the
+// chat app (chatrequests::walletPaymentOutcomeUnknown), so that a kill does not end it: the next
+// launch (or sign-in of its payer) puts it here again and checks it.
 struct UnknownPayment {
-    std::string paySN;
+    chatrequests::Payment kept;
     RequestManager::Doer payer;
     std::shared_ptr<BusyHold> underWay;
     // 确认支付 of the screens opened for the answer since, shown disabled until it is settled.
@@ -51,16 +53,41 @@ std::map<std::string, UnknownPayment>& unknownPayments() {
     return *payments;
 }
 
-// The payment of `replyID` whose outcome was not known is settled (or dropped): the answer may be
-// paid again.
-void settleUnknownPayment(const std::string& replyID) {
+// The payment as the kept payments keep it: the signed-in account's, for the answer.
+chatrequests::Payment keptWalletPayment(const std::string& paySN, const std::string& replyID) {
+    chatrequests::Payment payment;
+    payment.paySN = paySN;
+    payment.kind = chatrequests::PaymentKind::redPacket;
+    payment.account = RequestManager::shareWithMessagesManager()->signedInAccount();
+    payment.handedOverAt = platform::now();
+    payment.answerID = replyID;
+    return payment;
+}
+
+// The payment of `replyID` whose outcome was not known is settled (`answered`: its check said paid or
+// not paid, and it goes from the disk too) or dropped from this run's table (kept on disk for its
+// payer): the answer may be paid again.
+void settleUnknownPayment(const std::string& replyID, bool answered) {
     const auto found = unknownPayments().find(replyID);
     if (found == unknownPayments().end()) return;
     auto underWay = std::move(found->second.underWay);
     auto shown = std::move(found->second.shownDisabled);
+    const chatrequests::Payment kept = found->second.kept;
     unknownPayments().erase(found);
+    if (answered) chatrequests::walletPaymentSettled(kept);
     if (underWay) underWay->release();
     for (auto& disabled : shown) disabled->release();
+}
+
+// An unknown payment kept by an earlier run (or an earlier sign-in of its payer) is this run's again;
+// false when the table has one for the answer already, or the answer's payment is under way.
+bool takeKeptUnknownPayment(const chatrequests::Payment& kept) {
+    if (kept.answerID.empty() || unknownPayments().count(kept.answerID)) return false;
+    auto underWay = ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, kept.answerID);
+    if (!underWay) return false;
+    unknownPayments()[kept.answerID] =
+        UnknownPayment{kept, RequestManager::shareWithMessagesManager()->doer(), std::move(underWay), {}};
+    return true;
 }
 
 std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
@@ -93,9 +120,15 @@ void VKChoosePayWayViewController::viewDidLoad() {
     // 确认支付 is busy while a payment of this answer's red packet is under way, from any screen.
     const std::string replyID = packet_.packet().replyID.value_or("");
     ActsUnderWay::shared().show(*send_, ItemAct::Kind::redPacketPay, replyID);
-    const auto unknown = unknownPayments().find(replyID);
+    auto unknown = unknownPayments().find(replyID);
+    if (unknown != unknownPayments().end() && !requestManager_->isSignedInAs(unknown->second.payer))
+        settleUnknownPayment(replyID, false);
+    if (!unknownPayments().count(replyID))
+        for (const auto& kept :
+             chatrequests::walletPaymentsOutcomeUnknown(requestManager_->signedInAccount()))
+            if (kept.answerID == replyID) std::ignore = takeKeptUnknownPayment(kept);
+    unknown = unknownPayments().find(replyID);
     if (unknown == unknownPayments().end()) return;
-    if (!requestManager_->isSignedInAs(unknown->second.payer)) return settleUnknownPayment(replyID);
     unknown->second.shownDisabled.push_back(holdDisabled(*send_));
     checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
 }
@@ -300,10 +333,20 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                                                               const std::string& digits,
                                                               std::shared_ptr<platform::BusyHold> paying) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
+    const std::string replyID = packet_.packet().replyID.value_or("");
+    // The payment is kept on disk, with its payer, before it goes: a kill while it is out leaves it
+    // owing its check at the next launch. One the disk cannot take does not go.
+    const chatrequests::Payment kept = keptWalletPayment(paySN, replyID);
+    if (!replyID.empty() && !chatrequests::walletPaymentOutcomeUnknown(kept)) {
+        paying->release();
+        return ToastHelper::showError_toView(chatrequests::kPaymentNotKept, view());
+    }
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         paySN, digits,
         releasingAfter(paying,
-                       [weak](bool isSuccess) {
+                       [weak, kept](bool isSuccess) {
+                           // An answer (or a request that never left): the outcome is known.
+                           chatrequests::walletPaymentSettled(kept);
                            // Money that left the wallet (or may have, without an answer) has left its
                            // balance unknown: the line shows "--" already, and the balance is read again.
                            if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
@@ -314,9 +357,9 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                        }),
         // Without an answer the payment stays under way (its hold is kept, not let go) until its
         // outcome is known.
-        [weak, paySN, paying, replyID = packet_.packet().replyID.value_or(""),
-         payer = requestManager_->doer()] {
-            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{paySN, payer, paying, {}};
+        // It stays kept on disk until its check answers.
+        [weak, paySN, paying, replyID, kept, payer = requestManager_->doer()] {
+            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{kept, payer, paying, {}};
             if (auto self = weak.lock()) return self->onWalletPayOutcomeUnknown(paySN);
             wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, nullptr);
             checkUnknownPayment(replyID);
@@ -330,7 +373,8 @@ void VKChoosePayWayViewController::onWalletPayOutcomeUnknown(const std::string& 
         // A red packet with no answer to keep it by: this screen keeps 确认支付 disabled until the
         // order's check answers.
         outcomeUnknown_ = holdDisabled(*send_);
-        unknownPayments()[replyID] = UnknownPayment{paySN, requestManager_->doer(), outcomeUnknown_, {}};
+        unknownPayments()[replyID] =
+            UnknownPayment{keptWalletPayment(paySN, replyID), requestManager_->doer(), outcomeUnknown_, {}};
     }
     checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
 }
@@ -343,17 +387,17 @@ void VKChoosePayWayViewController::checkUnknownPayment(const std::string& replyI
     const UnknownPayment& payment = found->second;
     // Only an answer of the order's check settles it; a check with no answer (or refused) says
     // nothing of the payment, and 确认支付 stays disabled, here and on any screen of the answer.
-    auto checked = [replyID, paySN = payment.paySN] {
+    auto checked = [replyID, paySN = payment.kept.paySN] {
         const auto same = unknownPayments().find(replyID);
-        if (same == unknownPayments().end() || same->second.paySN != paySN) return false;
+        if (same == unknownPayments().end() || same->second.kept.paySN != paySN) return false;
         same->second.checking = false;
         return true;
     };
     RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
-        payment.paySN,
+        payment.kept.paySN,
         [screen, replyID, checked](bool paid) {
             if (!checked()) return;
-            settleUnknownPayment(replyID);
+            settleUnknownPayment(replyID, true);
             if (paid) {
                 VKWalletManager::shareWalletManager()->moneyLeft();
                 wallet::reloadBalance();
@@ -367,6 +411,13 @@ void VKChoosePayWayViewController::checkUnknownPayment(const std::string& replyI
                  : ToastHelper::showError_toView("支付失败！", nullptr);
         },
         [checked](const Error&) { std::ignore = checked(); });
+}
+
+void VKChoosePayWayViewController::checkKeptPaymentsOutcomeUnknown() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    if (!manager->uid()) return;
+    for (const auto& kept : chatrequests::walletPaymentsOutcomeUnknown(manager->signedInAccount()))
+        if (takeKeptUnknownPayment(kept)) checkUnknownPayment(kept.answerID);
 }
 
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {

@@ -67,6 +67,10 @@ class VKChoosePayWayViewController : public ChirdViewController {
     // under way. One check at a time.
     static void checkUnknownPayment(const std::string& replyID,
                                     std::weak_ptr<VKChoosePayWayViewController> screen = {});
+    // At launch and at each change of sign-in: the red packets the signed-in payer paid from the
+    // wallet with no answer, kept on disk by an earlier run (chatrequests::walletPaymentsOutcomeUnknown),
+    // are their answers' acts under way again, and each order is checked once.
+    static void checkKeptPaymentsOutcomeUnknown();
     // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
     // balance VKWalletManager knows now ("--" after a payment until it is read again).
     void onBalanceRefreshed();
