@@ -1,15 +1,21 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -99,6 +105,9 @@ bool isRedirect(long status) {
 }  // namespace
 
 // One request from start to its delivery on the main thread.
+// Every progress report curl made, of any transfer: HttpClient::progressLooks.
+std::atomic<uint64_t> progressReportsSeen{0};
+
 struct Transfer {
     enum Kind { Get = 0, Form = 1, Multipart = 2 };
 
@@ -147,6 +156,7 @@ struct Transfer {
     // I/O thread: curl's progress, called as it sends and receives (and now and then besides).
     static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
         auto* transfer = static_cast<Transfer*>(self);
+        progressReportsSeen.fetch_add(1, std::memory_order_relaxed);
         if (received + sent > transfer->movedSoFar) {
             transfer->movedSoFar = received + sent;
             transfer->moved();
@@ -242,6 +252,19 @@ class HttpClient::Impl {
         RunLoop::main();
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
+        // The I/O thread waits on the sockets curl names and on a wake-up of its own, and hands curl
+        // only the sockets that moved and the timers that are due: a transfer that waits (a held
+        // reply) costs nothing while others come and go.
+        epoll_ = epoll_create1(EPOLL_CLOEXEC);
+        wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll_event wake{};
+        wake.events = EPOLLIN;
+        wake.data.fd = wakeFd_;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeFd_, &wake);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Impl::onCurlSocket);
+        curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Impl::onCurlTimer);
+        curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
         noProxy_ = noProxyList();
         io_ = std::thread([this] { run(); });
     }
@@ -251,7 +274,7 @@ class HttpClient::Impl {
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        curl_multi_wakeup(multi_);
+        wake();
         io_.join();
         for (auto& [easy, transfer] : active_) {
             curl_multi_remove_handle(multi_, easy);
@@ -260,6 +283,8 @@ class HttpClient::Impl {
         }
         for (CURL* easy : idle_) curl_easy_cleanup(easy);
         curl_multi_cleanup(multi_);
+        ::close(wakeFd_);
+        ::close(epoll_);
     }
 
     void submit(std::shared_ptr<Transfer> transfer) {
@@ -267,7 +292,7 @@ class HttpClient::Impl {
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
     void requestCancel(const std::shared_ptr<Transfer>& transfer) {
@@ -277,7 +302,7 @@ class HttpClient::Impl {
             cancels_.push_back(transfer);
             ++closing;
         }
-        curl_multi_wakeup(multi_);
+        wake();
     }
 
     std::atomic<double> timeoutSeconds{kDefaultTimeoutSeconds};
@@ -452,14 +477,73 @@ class HttpClient::Impl {
                 countProgress();
             }
 
-            int running = 0;
-            curl_multi_perform(multi_, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-                if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+            if (curlDue_ && std::chrono::steady_clock::now() >= *curlDue_) {
+                curlDue_.reset();
+                act(CURL_SOCKET_TIMEOUT, 0);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            epoll_event events[kEventsAtOnce];
+            const int count = epoll_wait(epoll_, events, kEventsAtOnce, waitMilliseconds());
+            for (int i = 0; i < count; ++i) {
+                const int fd = events[i].data.fd;
+                if (fd == wakeFd_) {
+                    uint64_t wakes = 0;
+                    [[maybe_unused]] const ssize_t taken = ::read(wakeFd_, &wakes, sizeof wakes);
+                    continue;
+                }
+                const uint32_t e = events[i].events;
+                act(fd, ((e & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
+                            ((e & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0));
+            }
         }
+    }
+
+    // I/O thread: curl acts on one socket that moved (or on its due timers), then the transfers that
+    // ended are finished.
+    void act(curl_socket_t socket, int what) {
+        int running = 0;
+        curl_multi_socket_action(multi_, socket, what, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg == CURLMSG_DONE) finish(message->easy_handle, message->data.result);
+        }
+    }
+
+    // How long the I/O thread may sleep: until curl's timer, at most a second.
+    int waitMilliseconds() const {
+        if (!curlDue_) return kLongestSleepMs;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*curlDue_ - std::chrono::steady_clock::now());
+        return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kLongestSleepMs));
+    }
+
+    void wake() {
+        const uint64_t one = 1;
+        if (::write(wakeFd_, &one, sizeof one) < 0) return;  // full: a wake-up is pending anyway
+    }
+
+    // curl says which of a socket's events it waits for (or that it is done with the socket).
+    static int onCurlSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+        auto* impl = static_cast<Impl*>(self);
+        if (what == CURL_POLL_REMOVE) {
+            epoll_ctl(impl->epoll_, EPOLL_CTL_DEL, socket, nullptr);
+            return 0;
+        }
+        epoll_event wanted{};
+        wanted.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+        wanted.data.fd = socket;
+        if (epoll_ctl(impl->epoll_, EPOLL_CTL_MOD, socket, &wanted) != 0 && errno == ENOENT)
+            epoll_ctl(impl->epoll_, EPOLL_CTL_ADD, socket, &wanted);
+        return 0;
+    }
+
+    // curl's one timer: due in `milliseconds` (0: at once), or none (-1).
+    static int onCurlTimer(CURLM*, long milliseconds, void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        if (milliseconds < 0)
+            impl->curlDue_.reset();
+        else
+            impl->curlDue_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        return 0;
     }
 
     CURL* takeEasy() {
@@ -642,7 +726,13 @@ class HttpClient::Impl {
         return true;
     }
 
+    static constexpr int kEventsAtOnce = 64;
+    static constexpr int kLongestSleepMs = 1000;
     CURLM* multi_ = nullptr;
+    int epoll_ = -1;
+    int wakeFd_ = -1;
+    // I/O thread only: when curl's timer is due.
+    std::optional<std::chrono::steady_clock::time_point> curlDue_;
     std::string noProxy_;
     std::thread io_;
     std::mutex mutex_;
@@ -732,6 +822,10 @@ long HttpClient::inFlightCount() const {
 
 long HttpClient::closingCount() const {
     return impl_->closing;
+}
+
+uint64_t HttpClient::progressLooks() {
+    return progressReportsSeen.load(std::memory_order_relaxed);
 }
 
 std::vector<std::string> HttpClient::inFlightRequests(size_t most) const {

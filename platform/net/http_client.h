@@ -126,6 +126,10 @@ class HttpClient {
     // Cancelled requests whose connection is not closed yet: a server may still count them as
     // waiting for a reply until this is 0.
     long closingCount() const;
+    // How many progress reports of transfers the client has looked at since the process started: work
+    // that grows with the transfers that move, never with those that wait (a held reply), however
+    // many. A test's bound on work rather than on time.
+    static uint64_t progressLooks();
     // Cancels every request in flight: none of their handlers runs (what a killed process leaves
     // behind; the runner's relaunch). Main thread.
     void cancelAll();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -419,6 +420,36 @@ TEST_F(HttpClientTest, InFlightCountsRequestsUntilTheirHandlersRunOrAreCancelled
     ASSERT_TRUE(runUntil([&] { return answered.outcome->calls > 0; }));
     EXPECT_EQ(client().inFlightCount(), 0);
     server().holdReplies(false);
+}
+
+// Replies held for a long while (a slow server, the runner's hold) cost nothing while other requests
+// come and go: the client looks at the transfers that moved, never at each waiting one.
+TEST_F(HttpClientTest, HeldRepliesCostNothingWhileOtherRequestsComeAndGo) {
+    constexpr size_t kHeld = 200;
+    constexpr size_t kQuick = 20;
+    server().holdReplies(true);
+    std::vector<Handlers> held(kHeld);
+    for (size_t i = 0; i < kHeld; ++i)
+        client().get(url("ashx/a.ashx?action=held&n=" + std::to_string(i)), {}, held[i].ok(), held[i].fail());
+    ASSERT_TRUE(server().waitForHeld(kHeld));
+
+    const uint64_t before = HttpClient::progressLooks();
+    for (size_t q = 0; q < kQuick; ++q) {
+        Handlers quick;
+        client().get(url("ashx/a.ashx?action=list"), {}, quick.ok(), quick.fail());
+        ASSERT_TRUE(server().waitForHeld(kHeld + q + 1));
+        server().release(kHeld + q);
+        EXPECT_TRUE(await(quick).succeeded);
+    }
+    const uint64_t looks = HttpClient::progressLooks() - before;
+    // A quick request's own transfer is looked at a few times on its way; a look at every held one
+    // each time would be thousands.
+    EXPECT_LT(looks, kQuick * 40) << looks << " progress reports looked at for " << kQuick << " requests";
+
+    server().holdReplies(false);
+    EXPECT_TRUE(runUntil([&] {
+        return std::all_of(held.begin(), held.end(), [](const Handlers& h) { return h.outcome->calls > 0; });
+    }));
 }
 
 TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
