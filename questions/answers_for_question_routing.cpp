@@ -139,6 +139,20 @@ void AnswersForQuestion::actConfirmed(const Notification& note) {
         if (changed) tableView_->reloadData();
         return;
     }
+    // A person silenced or recommended: every answer of the person here shows it (the moderator panel
+    // of each offers the undoing), whichever answer, panel or row sent it.
+    if (act->kind == Kind::mute || act->kind == Kind::recommend) {
+        bool changed = false;
+        for (const auto& answer : array_) {
+            if (!answer || answer->type != "problem" || answer->personID != act->itemID) continue;
+            bool& flag = act->kind == Kind::mute ? answer->isAllowAnswer : answer->isBeeInvite;
+            const bool next = act->kind == Kind::mute ? !act->on : act->on;
+            changed = changed || flag != next;
+            flag = next;
+        }
+        if (changed) tableView_->reloadData();
+        return;
+    }
     if (!row) return;
     const bool ofQuestion =
         (act->kind == Kind::wantToKnow || act->kind == Kind::pin) && question_.questionID() == act->itemID;

@@ -297,26 +297,33 @@ void VKProblemAnswerCell::runModeratorAction(long alertTag) {
             }));
         return;
     }
-    // Mute or unmute, recommend or stop: a toast, and on success the answer's flag turns.
-    const auto finished = [self, answer, alertTag, closePanel](bool isSuccess) {
+    // Mute or unmute, recommend or stop, as the answer's flags read at the confirmation: a toast, and
+    // on success the act reaches every answer of the person on every screen (and a silence the
+    // person's stored question rows), whatever this cell shows by then.
+    const bool isMute = alertTag == kMuteAlertTag;
+    const std::string personID = cell_helpers::text(answer->personID);
+    const bool on = isMute ? answer->isAllowAnswer : !answer->isBeeInvite;
+    const auto finished = [self, answer, isMute, personID, on, closePanel,
+                           manager = manager_](bool isSuccess) {
         if (isSuccess) {
-            if (alertTag == kMuteAlertTag)
-                answer->isAllowAnswer = !answer->isAllowAnswer;
+            if (isMute)
+                answer->isAllowAnswer = !on;
             else
-                answer->isBeeInvite = !answer->isBeeInvite;
+                answer->isBeeInvite = on;
+            manager->actConfirmed(isMute ? ItemAct::mute(personID, on) : ItemAct::recommend(personID, on));
         }
         auto cell = self.lock();
         if (!cell) return;
         cell->showToast(isSuccess ? "操作成功！" : "操作失败！", isSuccess);
         closePanel(*cell);
     };
-    if (alertTag == kMuteAlertTag)
+    if (isMute)
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(
-            answer->personID, std::string(answer->isAllowAnswer ? "1" : "0"),
+            answer->personID, std::string(on ? "1" : "0"),
             platform::releasingAfter(std::move(busy), finished));
     else
         manager_->postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(
-            answer->personID, !answer->isBeeInvite, platform::releasingAfter(std::move(busy), finished));
+            answer->personID, on, platform::releasingAfter(std::move(busy), finished));
 }
 
 void VKProblemAnswerCell::showToast(const std::string& message, bool success) {

@@ -614,12 +614,12 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
             platform::releasingAfter(
                 std::move(busy), [self, personID, flag, manager = manager_](bool isSuccess) {
                     if (!isSuccess) return;
-                    manager->changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
-                        personID, flag, [self](bool saved) {
-                            if (!saved) return;
-                            NotificationCenter::defaultCenter().post(notification::kReload);
-                            if (auto cell = self.lock()) cell->showToast("操作成功！", true);
-                        });
+                    // The person's stored rows, and every answer of the person on screen.
+                    manager->actConfirmed(ItemAct::mute(text(personID), flag == "1"), [self](bool saved) {
+                        if (!saved) return;
+                        NotificationCenter::defaultCenter().post(notification::kReload);
+                        if (auto cell = self.lock()) cell->showToast("操作成功！", true);
+                    });
                 }));
     }
 }

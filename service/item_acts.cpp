@@ -107,6 +107,14 @@ ItemAct ItemAct::answerVote(std::string answerID, std::string vote) {
     return actOn(Kind::answerVote, std::move(answerID), true, std::move(vote));
 }
 
+ItemAct ItemAct::mute(std::string personID, bool silenced) {
+    return actOn(Kind::mute, std::move(personID), silenced);
+}
+
+ItemAct ItemAct::recommend(std::string personID, bool recommended) {
+    return actOn(Kind::recommend, std::move(personID), recommended);
+}
+
 std::string ItemAct::inviteKey(const std::string& questionID, const std::string& expertID) {
     return questionID.empty() || expertID.empty() ? std::string() : questionID + "/" + expertID;
 }

@@ -35,11 +35,15 @@ struct ItemAct {
         // Held under way only (ActsUnderWay); the control that sent it shows its end.
         answerDelete,   // an answer deleted (one's own, or a moderator's)
         answerCollect,  // an answer collected
-        mute,           // a person silenced or let speak again (the person's id)
-        recommend,      // a person recommended as an expert, or no longer (the person's id)
-        invite,         // an expert invited to answer a question (inviteKey: the question and the expert)
-        adIgnore,       // an advertisement ignored
-        cropFollow,     // a crop followed or no longer
+        // A person silenced (on) or let speak again, by the person's id: the person's stored question
+        // rows and every answer of the person on screen take it.
+        mute,
+        // A person recommended as an expert (on), or no longer: every answer of the person on screen
+        // takes it.
+        recommend,
+        invite,      // an expert invited to answer a question (inviteKey: the question and the expert)
+        adIgnore,    // an advertisement ignored
+        cropFollow,  // a crop followed or no longer
         // A red packet paid for an answer (the answer's id), from the tap until its payment's outcome
         // is known.
         redPacketPay,
@@ -71,6 +75,8 @@ struct ItemAct {
     static ItemAct articleDelete(std::string articleID);
     static ItemAct questionDelete(std::string questionID);
     static ItemAct answerVote(std::string answerID, std::string vote);
+    static ItemAct mute(std::string personID, bool silenced);
+    static ItemAct recommend(std::string personID, bool recommended);
 
     // The item of an invitation: the expert for the question.
     static std::string inviteKey(const std::string& questionID, const std::string& expertID);

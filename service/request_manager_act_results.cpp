@@ -51,19 +51,23 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
             case ItemAct::Kind::questionDelete:
                 deleMessagesModelWithQuestionID_BlockHandleIsSuccess(id, keep);
                 break;
+            case ItemAct::Kind::mute:
+                // The person's question rows, in both feeds' question lists.
+                changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
+                    id, std::string(act.on ? "1" : "0"), keep);
+                break;
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:
             case ItemAct::Kind::answerVote:
             case ItemAct::Kind::answerDelete:
             case ItemAct::Kind::answerCollect:
-            case ItemAct::Kind::mute:
             case ItemAct::Kind::recommend:
             case ItemAct::Kind::invite:
             case ItemAct::Kind::adIgnore:
             case ItemAct::Kind::cropFollow:
             case ItemAct::Kind::redPacketPay:
-                // No stored row keeps a thanks, a comment, an answer or a red packet; the others are
-                // held under way only.
+                // No stored row keeps a thanks, a comment, an answer, a recommendation or a red
+                // packet; the others are held under way only.
                 break;
         }
     if (articleInfoDic_) act.applyTo(*articleInfoDic_, ItemAct::Record::article);

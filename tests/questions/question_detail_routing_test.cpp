@@ -343,3 +343,78 @@ TEST_F(QuestionDetailRoutingTest, AnOwnAnswerDeletedWhileTheListReloadsGoesByIts
 }
 
 }  // namespace
+
+// --- a moderator's silence or recommendation of a person ---
+
+// The silence and the recommendation are the person's: taken from one answer's panel, every answer of
+// the person on every screen of the question offers the undoing at once (the next panel of another
+// answer, the screen underneath), and a silence marks the person's stored question rows too.
+TEST_F(QuestionDetailRoutingTest, AModeratorsActOnAPersonReachesEveryAnswerOfThePersonOnEveryScreen) {
+    struct Case {
+        const char* name;
+        int entry;  // the panel's entry: 2 禁言, 3 推荐
+        const char* path;
+        const char* action;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"silence", 2, "/ashx/bbs_Card.ashx", "setforbid", "禁言", "取消禁言"},
+        {"recommend", 3, "/ashx/bbs/bbs_RecommendedExpert.ashx", "add", "推荐", "取消推荐"},
+    };
+    // Three answers of 张卫东 (20001), neither silenced nor recommended.
+    Json list = Json::parse(answersReply(3));
+    for (auto& answer : list["datas"]) {
+        answer["user"]["ForbiddenFlag"] = 0;
+        answer["user"]["IsRecommended"] = 0;
+    }
+    signIn();
+    User::shareUserInfo()->setRePlyManager("1");
+    auto askedByHim = storeQuestion("1102");
+    askedByHim->setPersonID1(std::string("20001"));
+    askedByHim->setAttribute1(std::string("0"));
+    ASSERT_TRUE(context_->save());
+    const auto entryOf = [](VKProblemAnswerCell& cell, int entry) {
+        return entry == 2 ? cell.managerView()->secoundButton() : cell.managerView()->thirdButton();
+    };
+    const auto panelTitle = [&](const std::shared_ptr<AnswersForQuestion>& screen, size_t row, int entry) {
+        auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+            ui().scrollToRow(screen->tableView(), IndexPath{1, row}));
+        if (!cell) return std::string("no cell");
+        ui().tap(cell->managerButton());
+        if (!cell->managerView()) return std::string("no panel");
+        const std::string title = entryOf(*cell, entry)->titleForState(ControlStateNormal).value_or("");
+        ui().tap(cell->managerButton());
+        return title;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kCard, "replylist", list.dump());
+        auto lower = open(storeQuestion("1101"));
+        settle();
+        server().setReply(kCard, "replylist", list.dump());
+        auto upper = open(storeQuestion("1101"));
+        settle();
+        ASSERT_EQ(panelTitle(upper, 1, c.entry), c.before);
+
+        auto first = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+            ui().scrollToRow(upper->tableView(), IndexPath{1, 0}));
+        ASSERT_TRUE(first);
+        ui().tap(first->managerButton());
+        ASSERT_TRUE(first->managerView());
+        ui().tap(entryOf(*first, c.entry));
+        ui().pressAlertAction("确认");
+        waitUntil([&] { return server().requestsTo(c.path, c.action).size() == 1; });
+        settle();
+
+        EXPECT_EQ(panelTitle(upper, 0, c.entry), c.after);
+        EXPECT_EQ(panelTitle(upper, 2, c.entry), c.after) << "another answer of the person";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        EXPECT_EQ(panelTitle(lower, 1, c.entry), c.after) << "the screen underneath";
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        server().clearRequests();
+    }
+    EXPECT_EQ(askedByHim->attribute1().value_or(""), "1") << "the person's stored question row";
+}
