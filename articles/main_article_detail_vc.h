@@ -21,6 +21,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text/html_import.h"
 #include "platform/ui/text_view.h"
+#include "service/list_loads.h"
 
 class ArticleBodyParts;
 class ArticleTitleView;
@@ -117,8 +118,8 @@ class MainArticleDetailVC : public ChirdViewController,
     // A remark the server refused without a reason of its own.
     static constexpr const char* kRemarkRefusedText = "评论失败";
     const std::vector<std::shared_ptr<MainArticleRemarkModel>>& dataSouce() const { return dataSouce_; }
-    const std::string& remarkId() const { return remarkId_; }
-    bool isAccessRemark() const { return isAccessRemark_; }
+    // The id of the last remark shown, which the next page starts after ("0": none).
+    const std::string& remarkId() const { return remarkLoads_.cursor(); }
     const std::shared_ptr<VKSuperTextView>& inputView1() const { return inputView1_; }
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& holderLabel() const { return holderLabel_; }
@@ -127,6 +128,7 @@ class MainArticleDetailVC : public ChirdViewController,
     // The input's font size: 15 at width 320, 16 at 375, 17 at any other.
     static double inputFontSize(double screenWidth);
 
+    // Page 1 of the remarks, which replaces the rows shown.
     void loadRemarkData();
     void loadMoreTableViewData();
     void loadInputView();
@@ -167,8 +169,11 @@ class MainArticleDetailVC : public ChirdViewController,
     void restoreRemarkLayout();
 
     std::vector<std::shared_ptr<MainArticleRemarkModel>> dataSouce_;
-    std::string remarkId_ = "0";
-    bool isAccessRemark_ = false;
+    // Page 1 of the remarks, or the page after the rows shown: a reply joins the rows only while
+    // `remarkLoads_` takes it, and moves the position with the rows it adds.
+    void loadRemarkPage(int64_t page);
+    // Where the remark list stands and which of its loads a reply belongs to.
+    ListLoads remarkLoads_;
     std::shared_ptr<VKSuperTextView> inputView1_;
     std::shared_ptr<platform::TextView> textView_;
     std::shared_ptr<platform::Label> holderLabel_;

@@ -7,6 +7,7 @@
 #include "articles/main_article_detail_vc.h"
 #include "articles/main_article_remark_cell.h"
 #include "articles/main_article_remark_model.h"
+#include "common/failure_hint.h"
 #include "common/failure_text.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -93,37 +94,60 @@ void MainArticleDetailVC::remarkInputReady() {
 // --- pages ---
 
 void MainArticleDetailVC::loadRemarkData() {
+    loadRemarkPage(1);
+}
+
+void MainArticleDetailVC::loadRemarkPage(int64_t page) {
     const auto weak = weakAs<MainArticleDetailVC>();
+    // Page 1 begins a new load (a page still out for the rows before it then joins nothing); a later
+    // page starts after the last remark stored, and joins the rows only while they are still those.
+    const ListLoads::Load load = remarkLoads_.ask(page);
     const auto endLoading = [weak] {
         auto self = weak.lock();
         if (!self) return;
         if (auto footer = platform::refreshFooter(*self->remarkList_)) footer->endRefreshing();
     };
+    const auto failed = [weak, load, endLoading](const RequestFailure& failure) {
+        auto self = weak.lock();
+        if (!self) return;
+        endLoading();
+        // A failure of a load replaced since is nobody's: nothing failed for the rows shown.
+        if (!self->remarkLoads_.takes(load)) return;
+        self->remarkLoads_.failed(load);
+        // Said as a toast: the remarks sit under the article, which stays; the next pull asks the
+        // same page again.
+        sayListLoadFailure(
+            self->view(), true, failure, [] { return Rect(); }, [] {});
+    };
     requestManager_
         ->requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
-            articleId_, remarkId_,
-            [weak, endLoading](const std::optional<Json>& datas) {
+            articleId_, load.cursor,
+            [weak, load, endLoading](const std::optional<Json>& datas) {
                 auto self = weak.lock();
                 if (!self) return;
-                // A page after a post starts the list again.
-                if (self->isAccessRemark_) self->dataSouce_.clear();
-                for (auto& model :
-                     MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json())))
-                    self->dataSouce_.push_back(std::move(model));
+                if (!self->remarkLoads_.takes(load)) return endLoading();
+                auto models =
+                    MainArticleRemarkModel::modelTransformationWithResponseObj(datas.value_or(Json()));
+                // The position moves with rows shown only: a page with none leaves it where it was.
+                std::optional<std::string> lastRow;
+                if (!models.empty()) lastRow = models.back()->remarkId.value_or("");
+                // Page 1 (at the opening, after a post) starts the list again.
+                if (load.page == 1) self->dataSouce_.clear();
+                for (auto& model : models) self->dataSouce_.push_back(std::move(model));
+                self->remarkLoads_.stored(load, lastRow);
                 // The reader stays on the remark they were reading (a page after a post, or the next one).
                 reloadKeepingReadingPlace(*self->remarkList_);
                 endLoading();
             },
-            [endLoading](const platform::Error&) { endLoading(); });
+            [failed](const platform::Error&) { failed(RequestFailure::noReply()); }, failed);
 }
 
 void MainArticleDetailVC::loadMoreTableViewData() {
-    isAccessRemark_ = false;
     if (!HttpService::checkNetworkStatus()) {
         if (auto footer = platform::refreshFooter(*remarkList_)) footer->endRefreshing();
         return;
     }
-    loadRemarkData();
+    loadRemarkPage(remarkLoads_.nextPageOf({}));
 }
 
 // --- rows and section header ---
@@ -140,10 +164,7 @@ std::shared_ptr<platform::TableViewCell> MainArticleDetailVC::tableView_cellForR
         cell = std::dynamic_pointer_cast<MainArticleRemarkCell>(
             platform::Nib::instantiate(MainArticleRemarkCell::kNibName));
     if (!cell || p.row >= dataSouce_.size()) return cell;
-    const auto& model = dataSouce_[p.row];
-    // The next page starts after the last remark shown.
-    if (p.row + 1 == dataSouce_.size()) remarkId_ = model->remarkId.value_or("");
-    cell->setPropertiesWithModel(*model);
+    cell->setPropertiesWithModel(*dataSouce_[p.row]);
     return cell;
 }
 
@@ -402,15 +423,11 @@ void MainArticleDetailVC::CommitRemark() {
                                 screen->textViewDidChange(*screen->textView_);
                                 if (datas && !datas->is_null())
                                     screen->remarkCount_.emplace(platform::describe(*datas));
-                                screen->remarkId_ = std::string("0");
-                                screen->isAccessRemark_ = true;
                                 screen->toastAnimation();
                                 platform::dispatchAfter(kBannerShownSeconds, [weak] {
                                     if (auto later = weak.lock()) later->AccessHiddenToastLable();
                                 });
-                                // Page 1 is asked for before the keyboard goes: the
-                                // table laid out again for the keyboard shows its last
-                                // row, which would move the paging key off "0".
+                                // Page 1 again, which replaces the rows shown.
                                 screen->loadRemarkData();
                                 screen->keyboardHide();
                             }),

@@ -552,7 +552,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
     void
     requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure);
+        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure,
+        BlockHandleFailure refused = {});
     void
     // A refusal calls nothing, or `refused` when given. `owed` is what the remark owes its writer
     // (YES when the server took it, NO for any other end), run whoever is signed in at its end

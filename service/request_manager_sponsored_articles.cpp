@@ -28,16 +28,21 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
 
 void RequestManager::
     requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
-        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure) {
+        const Text& articleID, const Text& remarkID, BlockHandleDic success, BlockHandleWithfailure failure,
+        BlockHandleFailure refused) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
-            articleID, remarkID, success, failure));
+            articleID, remarkID, success, failure, refused));
     GET(
         ReplyOwner::everyone,
         apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
                {articleID, remarkID, uid()}),
         {},
-        [success](const ServiceReply& reply) {
+        // A caller that tells refusals apart gets them with their reason; any other reads them as a page.
+        [success, refused](const ServiceReply& reply) {
+            if (refused)
+                if (const platform::Json* object = reply.object())
+                    if (auto refusal = refusalIn(*object)) return refused(*refusal);
             if (success) success(payloadOf(reply.datas()));
         },
         failure);

@@ -905,3 +905,97 @@ TEST_F(SponsoredRemarksTest, ANewPageLeavesTheReaderOnTheRemarkTheyRead) {
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(read).minY(), above) << "the rows above keep their heights";
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(read).minY() - table->contentOffset().y, 20);
 }
+
+TEST_F(SponsoredRemarksTest, ANextPageOutWhenAPostStartsThePagesAgainAddsNothing) {
+    // A post's page 1 and a pull past the last remark out together, in either order of ending: the
+    // list shows page 1 once, and the page asked after the old rows joins nothing.
+    for (const bool footerFirst : {false, true}) {
+        SCOPED_TRACE(footerFirst ? "the next page ends first" : "page 1 ends first");
+        signIn();
+        auto screen = openSponsored();
+        ASSERT_TRUE(screen && screen->isLoaded());
+        auto footer = manualFooter(*screen);
+        ASSERT_TRUE(footer);
+        ASSERT_EQ(screen->dataSouce().size(), 10u);
+        server().setReply(
+            kCommentRoute, "listbypage",
+            R"({"code":200,"datas":[{"ID":7740,"Content":"今天就去打药","CommentDate":"2016-05-12T10:00:00",
+                          "iCount":0,"user":{"NickName":"种菜的老李","identities":0}},
+                         {"ID":7731,"Content":"病叶摘了带出棚","CommentDate":"2016-05-12T09:41:27",
+                          "iCount":12,"user":{"NickName":"种菜的老李","identities":0}}]})");
+        server().clearRequests();
+        write(*screen, "今天就去打药");
+        server().holdReplies(true);
+        ui().tap(screen->pressButton());
+        const auto pagesHeld = [&] { return server().requestsTo(kCommentRoute, "listbypage").size(); };
+        ASSERT_TRUE(runUntil([&] {
+            for (const auto& request : server().requests())
+                if (request.heldIndex && request.action != "listbypage" &&
+                    server().isWaiting(*request.heldIndex))
+                    server().release(*request.heldIndex);
+            return pagesHeld() == 1;
+        })) << "the post's page 1 went out";
+        footer->beginRefreshing();
+        ASSERT_TRUE(runUntil([&] { return pagesHeld() == 2; })) << "the next page went out";
+        const auto pages = server().requestsTo(kCommentRoute, "listbypage");
+        ASSERT_TRUE(pages[0].heldIndex && pages[1].heldIndex);
+        EXPECT_EQ(pages[0].param("ID"), "0");
+        server().release(*pages[footerFirst ? 1 : 0].heldIndex);
+        ASSERT_TRUE(runUntil([&] { return manager().requestsInFlight() == 1; }));
+        server().release(*pages[footerFirst ? 0 : 1].heldIndex);
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(shownRemarkIds(*screen), (std::vector<std::string>{"7740", "7731"}));
+
+        // The next pull asks for the page after the rows shown.
+        server().clearRequests();
+        footer->beginRefreshing();
+        settle();
+        const auto next = server().requestsTo(kCommentRoute, "listbypage");
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].param("ID"), "7731");
+        EXPECT_EQ(shownRemarkIds(*screen).size(), 4u);
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        ui().advance(2);
+        server().clearReplies();
+    }
+}
+
+TEST_F(SponsoredRemarksTest, ANextPageThatDoesNotComeIsSaidAndAskedAgain) {
+    const struct {
+        const char* what;
+        sampleserver::Reply reply;
+        const char* said;
+    } cases[] = {
+        {"HTTP 502", {502, ""}, "网络失去连接"},
+        {"refused with a message", {200, R"({"code":"-1","message":"评论已关闭"})"}, "评论已关闭"},
+        {"refused without one", {200, R"({"code":"500"})"}, "加载失败"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = openSponsored();
+        ASSERT_TRUE(screen && screen->isLoaded());
+        auto footer = manualFooter(*screen);
+        ASSERT_TRUE(footer);
+        ASSERT_EQ(screen->dataSouce().size(), 10u);
+        server().clearRequests();
+        server().setNextReply(kCommentRoute, "listbypage", c.reply);
+        footer->beginRefreshing();
+        settle();
+        EXPECT_TRUE(ui().exists(Query::text(c.said)));
+        EXPECT_EQ(screen->dataSouce().size(), 10u);
+        EXPECT_EQ(footer->state(), platform::RefreshState::Idle);
+
+        footer->beginRefreshing();
+        settle();
+        const auto pages = server().requestsTo(kCommentRoute, "listbypage");
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(pages[0].param("ID"), "7698");
+        EXPECT_EQ(pages[1].param("ID"), "7698") << "the same page asked again";
+        EXPECT_EQ(screen->dataSouce().size(), 13u);
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        ui().advance(3);
+    }
+}
