@@ -11,44 +11,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench/app/bench_runner.h"
 #include "platform/foundation/settings.h"
 #include "platform/net/http_client.h"
-#include "tools/yzt/runner.h"
 
 namespace {
 
 const char* const kCommands[] = {"texts", "expect 问专家", "wait 0.5"};
 constexpr int kRounds = 20;
 
-// What the runner prints goes nowhere: the bench measures the commands, not a growing transcript.
-class Discard : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 struct Session {
-    Session() : out(&discard) {
-        // Each held request keeps a connection open at both of its ends in this process.
+    Session() : run(withOpenFilesRaised("yzt-bench-held"), {"screen 375x667", "tap 问专家", "hold"}) {}
+    // Each held request keeps a connection open at both of its ends in this process: the limit of open
+    // files is raised before the runner starts.
+    static std::string withOpenFilesRaised(const char* homeName) {
         rlimit files{};
         if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
             files.rlim_cur = files.rlim_max;
             setrlimit(RLIMIT_NOFILE, &files);
         }
-        home = std::filesystem::temp_directory_path() / ("yzt-bench-held-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home);
-        ::setenv("YZT_HOME", home.c_str(), 1);
-        ::unsetenv("YZT_API_BASE");
-        yzt::RunnerOptions options;
-        options.outDir = home / "out";
-        runner = std::make_unique<yzt::Runner>(options, out);
-        started = runner->start();
-        for (const char* command : {"screen 375x667", "tap 问专家", "hold"}) runner->execute(command, ++line);
+        return homeName;
     }
     // Requests of the app's client until `count` are held; the next command waits until the server
     // holds them all.
@@ -58,15 +43,10 @@ struct Session {
             requests.push_back(platform::HttpClient::shared().get(
                 base + "/ashx/bench.ashx", {{"action", "held"}, {"n", std::to_string(requests.size())}},
                 [](const platform::HttpResponse&) {}, [](const platform::Error&) {}));
-        runner->execute("texts", ++line);
+        run.execute("texts");
     }
-    Discard discard;
-    std::ostream out;
-    std::filesystem::path home;
-    std::unique_ptr<yzt::Runner> runner;
+    benchrunner::BenchRunner run;
     std::vector<std::shared_ptr<platform::HttpRequestHandle>> requests;
-    bool started = false;
-    int line = 0;
 };
 
 Session& session() {
@@ -76,14 +56,14 @@ Session& session() {
 
 void BM_CommandsBesideHeldReplies(benchmark::State& state) {
     Session& s = session();
-    if (!s.started) return state.SkipWithError("the runner's sample server could not start");
+    if (!s.run.started) return state.SkipWithError("the runner's sample server could not start");
     s.holdUpTo(static_cast<size_t>(state.range(0)));
-    const int failedBefore = s.runner->failures();
+    const int failedBefore = s.run.runner->failures();
     double seconds = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         for (int round = 0; round < kRounds; ++round)
-            for (const char* command : kCommands) s.runner->execute(command, ++s.line);
+            for (const char* command : kCommands) s.run.execute(command);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         seconds += took;
         state.SetIterationTime(took);
@@ -91,7 +71,7 @@ void BM_CommandsBesideHeldReplies(benchmark::State& state) {
     const double commands = double(state.iterations()) * kRounds * std::size(kCommands);
     state.counters["per_command_ms"] = commands > 0 ? seconds * 1e3 / commands : 0;
     state.counters["held"] = static_cast<double>(platform::HttpClient::shared().inFlightCount());
-    state.counters["failed_commands"] = s.runner->failures() - failedBefore;
+    state.counters["failed_commands"] = s.run.runner->failures() - failedBefore;
 }
 BENCHMARK(BM_CommandsBesideHeldReplies)
     ->Arg(0)

@@ -11,11 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
-#include "tools/yzt/runner.h"
+#include "bench/app/bench_runner.h"
 
 namespace {
 
@@ -27,13 +25,6 @@ const char* const kRound[] = {
     "expect ~大棚黄瓜叶片正面出现黄色多角形病斑",
 };
 
-// What the runner prints goes nowhere: the bench measures the commands, not a growing transcript.
-class Discard : public std::streambuf {
-  protected:
-    int overflow(int c) override { return c; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 double residentMiB() {
     std::ifstream status("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -42,29 +33,15 @@ double residentMiB() {
 }
 
 struct Session {
-    Session() : out(&discard) {
-        home = std::filesystem::temp_directory_path() / ("yzt-bench-session-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(home);
-        ::setenv("YZT_HOME", home.c_str(), 1);
-        ::unsetenv("YZT_API_BASE");
-        yzt::RunnerOptions options;
-        options.outDir = home / "out";
-        runner = std::make_unique<yzt::Runner>(options, out);
-        started = runner->start();
-        for (const char* command :
-             {"screen 375x667", "defaults uid sample-login-key-10001", "defaults UID 10001", "tap 问专家"})
-            runner->execute(command, ++line);
+    Session()
+        : run("yzt-bench-session",
+              {"screen 375x667", "defaults uid sample-login-key-10001", "defaults UID 10001", "tap 问专家"}) {
     }
     void round() {
-        for (const char* command : kRound) runner->execute(command, ++line);
+        for (const char* command : kRound) run.execute(command);
         ++rounds;
     }
-    Discard discard;
-    std::ostream out;
-    std::filesystem::path home;
-    std::unique_ptr<yzt::Runner> runner;
-    bool started = false;
-    int line = 0;
+    benchrunner::BenchRunner run;
     int rounds = 0;
 };
 
@@ -75,7 +52,7 @@ Session& session() {
 
 void BM_LongSessionRound(benchmark::State& state) {
     Session& s = session();
-    if (!s.started) return state.SkipWithError("the runner's sample server could not start");
+    if (!s.run.started) return state.SkipWithError("the runner's sample server could not start");
     const int round = static_cast<int>(state.range(0));
     for (auto _ : state) {
         while (s.rounds < round - 1) s.round();
@@ -85,7 +62,7 @@ void BM_LongSessionRound(benchmark::State& state) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
     state.counters["rss_mib"] = residentMiB();
-    state.counters["failed_commands"] = s.runner->failures();
+    state.counters["failed_commands"] = s.run.runner->failures();
 }
 BENCHMARK(BM_LongSessionRound)
     ->Arg(1)
