@@ -677,7 +677,8 @@ TEST_F(ProfileCompletionTest, APictureTheDiskCannotTakeIsSaidAndNoEarlierPicture
     ui->tap(Query::text("完成注册"));
     ASSERT_TRUE(
         runUntil([&] { return server().requestsTo("api/pub/user/userinfo.ashx", "headpic").size() == 1; }));
-    const auto picture = server().requestsTo("api/pub/user/userinfo.ashx", "headpic")[0].file("imgFile");
+    const auto uploads = server().requestsTo("api/pub/user/userinfo.ashx", "headpic");
+    const auto picture = uploads[0].file("imgFile");
     ASSERT_TRUE(picture);
     EXPECT_NE(picture->bytes, "earlier picture");
 }
