@@ -27,6 +27,7 @@
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/progress_overlay.h"
@@ -330,7 +331,7 @@ void VKArticleInfoViewController::actConfirmed(const Notification& note) {
     if (!act) return;
     // The article deleted: every screen of it leaves, wherever it stands.
     if (act->kind == ItemAct::Kind::articleDelete) {
-        if (!act->itemID.empty() && article_.articleID() == act->itemID) leaveWhereItStands();
+        if (!act->itemID.empty() && article_.articleID() == act->itemID) platform::leaveWhereItStands(*this);
         return;
     }
     // The records first: every later fill (a reload for the advertisement, a comment sent, a
@@ -414,21 +415,7 @@ bool VKArticleInfoViewController::showsArticle(const Notification& note) const {
 }
 
 void VKArticleInfoViewController::popToSuperViewController(const Notification& note) {
-    if (showsArticle(note)) leaveWhereItStands();
-}
-
-void VKArticleInfoViewController::leaveWhereItStands() {
-    auto nav = navigationController();
-    if (!nav) return;
-    if (isOnTop()) {
-        nav->popViewControllerAnimated(true);
-        return;
-    }
-    // Under another screen (an article opened from the author's page over it): it leaves the stack
-    // where it stands, and the screen on top stays.
-    auto stack = nav->viewControllers();
-    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
-    nav->setViewControllers(std::move(stack), false);
+    if (showsArticle(note)) platform::leaveWhereItStands(*this);
 }
 
 std::string VKArticleInfoViewController::userPageAddress(const std::string& personID) {

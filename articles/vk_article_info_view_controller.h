@@ -88,7 +88,6 @@ class VKArticleInfoViewController : public ChirdViewController,
     // The article was deleted ("articleID"): a screen of it leaves its stack, on top or not.
     void popToSuperViewController(const platform::Notification& note);
     // Leaves its stack: popped when on top, else taken out where it stands.
-    void leaveWhereItStands();
     // Whether a notification's "articleID" is this screen's article.
     bool showsArticle(const platform::Notification& note) const;
     // The collect toggle.

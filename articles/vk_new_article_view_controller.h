@@ -158,9 +158,6 @@ class VKNewArticleViewController : public ChirdViewController,
     // Left without handing its article over while its writer is not signed in: the words are the
     // writer's, kept for their next editor (RequestManager::keepWordsLeftWithoutTheirWriter).
     void keepWordsForAbsentWriter();
-    // After the hand-over: an editor pushed on a tab's stack takes itself off it, so no screen is
-    // left that holds the article handed over.
-    void leaveTabStack(platform::NavigationController& nav);
     // Another account came in front: what the editor holds, not handed over, waits for its writer's
     // next editor, and the editor leaves its stack.
     void leaveForAnotherAccount();

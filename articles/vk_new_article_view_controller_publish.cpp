@@ -11,6 +11,7 @@
 #include "common/typed_text.h"
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -213,7 +214,7 @@ void VKNewArticleViewController::popToNiMeiController() {
         View::animate(0.3, [tabs] { tabs->setSelectedIndex(kAskTabIndex); });
         NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
         // The article is handed over: no editor is left on the other tab holding it to send again.
-        if (onTabStack) leaveTabStack(*nav);
+        if (onTabStack) platform::takeOffStack(*this);
         return;
     }
     if (onTabStack) {
@@ -233,12 +234,5 @@ void VKNewArticleViewController::leaveForAnotherAccount() {
     // switched off comes back here, as viewDidDisappear would.
     if (auto nav = swipeStack_.lock()) nav->interactivePopGestureRecognizer()->setEnabled(true);
     swipeStack_.reset();
-    if (auto nav = navigationController()) leaveTabStack(*nav);
-}
-
-void VKNewArticleViewController::leaveTabStack(NavigationController& nav) {
-    auto stack = nav.viewControllers();
-    const auto before = stack.size();
-    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
-    if (stack.size() != before && !stack.empty()) nav.setViewControllers(std::move(stack), false);
+    platform::takeOffStack(*this);
 }

@@ -138,7 +138,6 @@ class AnswersForQuestion : public ChirdViewController,
     void jumpToBinghai(const platform::Notification& note);
     void popSubController();
     // Leaves its stack (its question deleted): popped when on top, else taken out where it stands.
-    void leaveWhereItStands();
     void jumpToUserInfoAnswer(const platform::Notification& note);
     void jumpToAdView(const platform::Notification& note);
     void inviteExpertToAnswerThisQuestion();

@@ -19,6 +19,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/small_controls.h"
@@ -126,7 +127,7 @@ void AnswersForQuestion::actConfirmed(const Notification& note) {
     using Kind = ItemAct::Kind;
     // The question deleted: every screen of it leaves, wherever it stands in its stack.
     if (act->kind == Kind::questionDelete) {
-        if (question_.questionID() == act->itemID) leaveWhereItStands();
+        if (question_.questionID() == act->itemID) platform::leaveWhereItStands(*this);
         return;
     }
     // A vote the server took on one of the answers: every record of the answer here takes it, whichever
@@ -248,19 +249,6 @@ void AnswersForQuestion::inviteExpertToAnswerThisQuestion() {
 
 void AnswersForQuestion::popSubController() {
     if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
-}
-
-void AnswersForQuestion::leaveWhereItStands() {
-    auto nav = navigationController();
-    if (!nav) return;
-    if (isOnTop()) {
-        nav->popViewControllerAnimated(true);
-        return;
-    }
-    // Under another screen: it leaves the stack where it stands, and the screen on top stays.
-    auto stack = nav->viewControllers();
-    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
-    nav->setViewControllers(std::move(stack), false);
 }
 
 void AnswersForQuestion::openScene(const std::string& identifier) {

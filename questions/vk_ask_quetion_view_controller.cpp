@@ -15,6 +15,7 @@
 #include "platform/ui/class_registry.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -208,12 +209,7 @@ void VKAskQuetionViewController::leaveForAnotherAccount() {
     letGoOfWords();
     textView_->setText("");
     textViewDidChange(*textView_);
-    auto nav = navigationController();
-    if (!nav) return;
-    auto stack = nav->viewControllers();
-    const auto before = stack.size();
-    std::erase_if(stack, [this](const auto& screen) { return screen.get() == this; });
-    if (stack.size() != before && !stack.empty()) nav->setViewControllers(std::move(stack), false);
+    platform::takeOffStack(*this);
 }
 
 void VKAskQuetionViewController::letGoOfWords() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -91,6 +92,31 @@ TEST_F(ViewControllerTest, TransitionStartedDuringAnotherFinishesTheFirstOne) {
                            "B.viewDidAppear", "B.viewWillDisappear", "A.viewWillAppear"}));
     advance(ViewControllerBase::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"B.viewDidDisappear", "A.viewDidAppear"}));
+}
+
+// A screen leaves its stack from wherever it stands: under another screen it is taken off and the
+// screen on top stays; on top it goes back; the stack's only screen and a screen on no stack stay.
+TEST_F(ViewControllerTest, AScreenLeavesItsStackWhereverItStands) {
+    auto root = make("Root");
+    auto nav = ViewControllerBase::create<NavigationController>(root);
+    auto window = showWindow(nav);
+    auto middle = make("Middle"), top = make("Top");
+    nav->pushViewController(middle, false);
+    nav->pushViewController(top, false);
+    leaveWhereItStands(*middle);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewControllerBase>>{root, top}));
+    EXPECT_EQ(nav->topViewController(), top) << "the screen on top stays";
+
+    leaveWhereItStands(*top);
+    advance(ViewControllerBase::kTransitionDuration);
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewControllerBase>>{root}));
+
+    EXPECT_FALSE(takeOffStack(*root)) << "the only screen stays";
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_FALSE(takeOffStack(*make("Alone"))) << "no stack";
+    nav->pushViewController(middle, false);
+    EXPECT_TRUE(takeOffStack(*middle)) << "on top, taken off at once";
+    EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<ViewControllerBase>>{root}));
 }
 
 TEST_F(ViewControllerTest, PopToRootSkipsTheMiddleScreens) {
