@@ -3,10 +3,12 @@
 #include "tools/sample-server/testing/sample_server_test.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -510,6 +513,112 @@ TEST_F(SampleServerTestCase, StoppingDoesNotWaitForAConnectionThatNeverSends) {
     stopper.join();
     ::close(silent);
     EXPECT_TRUE(stoppedSoon) << "stop() waited for the silent connection";
+}
+
+// What the server sends on the socket until it closes it; nullopt when nothing new comes for
+// `silentSeconds` (a failing test only: far beyond what a loaded machine takes, well short of the
+// time the server gives a silent connection).
+std::optional<std::string> readUntilClosed(int fd, int silentSeconds) {
+    std::string got;
+    char buffer[4096];
+    for (;;) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, silentSeconds * 1000) <= 0) return std::nullopt;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0) return got;
+        if (n < 0) return errno == EAGAIN || errno == EINTR ? std::optional<std::string>() : got;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// A burst of requests that land on a serving thread while it is busy is answered as soon as the
+// thread is free, whether the burst is exactly as large as what one wait of the thread takes in or
+// twice that: the thread never goes back to sleep on requests it has already received. The one
+// serving thread is kept busy by a reply whose body file is a pipe that no one writes yet (its open
+// waits for a writer), so the whole burst is in before the thread looks again.
+TEST_F(SampleServerTestCase, ABurstOfRequestsReadyAtOnceIsAnsweredWhole) {
+    const auto pipe = std::filesystem::temp_directory_path() / ("yzt-busy-" + std::to_string(::getpid()));
+    for (const size_t burst : {size_t{128}, size_t{256}}) {
+        SCOPED_TRACE(std::to_string(burst) + " requests at once");
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        sampleserver::ServerOptions options;
+        options.keepAlive = false;
+        options.servingThreads = 1;
+        sampleserver::SampleServer server(options);
+        ASSERT_TRUE(server.start());
+        Reply busy;
+        busy.bodyFile = pipe;
+        server.setReply("/ashx/x.ashx", "busy", busy);
+
+        std::vector<int> clients;
+        for (size_t i = 0; i < burst; ++i) {
+            clients.push_back(connectTo(server.port()));
+            ASSERT_GE(clients.back(), 0);
+        }
+        // Connections are taken in the order they come: once the last one's request is read, the
+        // thread serves the burst's connections too, and it stays busy until the pipe has a writer.
+        const int busyClient = connectTo(server.port());
+        ASSERT_GE(busyClient, 0);
+        const std::string busyRequest =
+            "GET /ashx/x.ashx?action=busy HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ASSERT_EQ(::send(busyClient, busyRequest.data(), busyRequest.size(), 0),
+                  static_cast<ssize_t>(busyRequest.size()));
+        ASSERT_TRUE(server.waitForRequests(1));
+        for (size_t i = 0; i < burst; ++i) {
+            const std::string request = "GET /ashx/x.ashx?action=burst" + std::to_string(i) +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+            ASSERT_EQ(::send(clients[i], request.data(), request.size(), 0),
+                      static_cast<ssize_t>(request.size()));
+        }
+        // The thread goes on once the pipe is opened for writing (and read to its end at once).
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ::close(writer);
+
+        size_t answered = 0;
+        for (int fd : clients) {
+            const auto reply = readUntilClosed(fd, 20);
+            ASSERT_TRUE(reply) << answered << " of " << burst << " answered, then nothing";
+            EXPECT_NE(reply->find(kNotFoundReply), std::string::npos) << *reply;
+            ++answered;
+        }
+        EXPECT_TRUE(readUntilClosed(busyClient, 20));
+        for (int fd : clients) ::close(fd);
+        ::close(busyClient);
+        EXPECT_EQ(server.requestCount(), burst + 1);
+        server.stop();
+    }
+    std::filesystem::remove(pipe);
+}
+
+// A connection whose client stops sending before its request is whole (a body shorter than its
+// length, headers or a chunk cut short) and closes its side is ended at once, answered or not,
+// rather than kept for the time the server gives a request to arrive.
+TEST_F(SampleServerTestCase, ARequestCutShortByItsClientsCloseIsEndedAtOnce) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a body shorter than its length",
+         "POST /ashx/x.ashx?action=short HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\n\r\nkey=abc"},
+        {"no body at all",
+         "POST /ashx/x.ashx?action=short HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 9\r\n\r\n"},
+        {"a chunk cut short",
+         "POST /ashx/x.ashx?action=short HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "10\r\nabc"},
+        {"headers cut short", "GET /ashx/x.ashx?action=short HTTP/1.1\r\nHost: 127.0.0.1\r\n"},
+        {"a request line cut short", "GET /ashx/x.ashx?act"},
+    };
+    for (const auto& [name, request] : cases) {
+        SCOPED_TRACE(name);
+        const int fd = connectTo(server().port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
+        EXPECT_TRUE(readUntilClosed(fd, 20)) << "the connection was kept";
+        ::close(fd);
+    }
+    // The server goes on answering.
+    EXPECT_TRUE(get(url("ashx/x.ashx?action=after")).ok);
 }
 
 // A reply whose body is a file goes out as the file's bytes, however many pieces it takes; a file gone

@@ -37,9 +37,6 @@ constexpr size_t kMaxBodyBytes = 64u << 20;
 // How long a connection may stay silent (its request not sent, or idle between requests) when it
 // serves one request only: as long as the app's HTTP client waits for an answer.
 constexpr unsigned kRequestWaitSeconds = 60;
-// The threads that read requests and write replies, however many connections are open: a held or
-// delayed reply is parked off them (its connection suspended) until it is let go.
-constexpr unsigned kServingThreads = 4;
 // Connections open at once, at most: half the process's descriptors (the app's client, in the same
 // process in the runner and the tests, has the other end of each). One more is closed as soon as it
 // is accepted (the library's own limit, checked per serving thread, is not used).
@@ -270,20 +267,28 @@ class SampleServer::Impl {
         // Every connection is served by the threads of the pool; one that stays silent closes after
         // its timeout. The connections are accepted here (runAccepts), so that one beyond the limit
         // is closed as it comes rather than left waiting in the listen queue.
+        // The threads wait with poll(): each pass looks at every connection of its thread, so a
+        // request received is served in the pass that sees it, however many came at once, and a
+        // client's end of stream is read as such. (The library's epoll loop waits again, with the
+        // connections' whole timeout, when one wait returns exactly its batch of events, before it
+        // serves the connections that batch marked ready: a burst of 128 requests slept a minute.
+        // select() is not used: its sets stop at descriptor 1,023.)
         const unsigned timeout = options_.keepAlive
                                      ? static_cast<unsigned>(std::max(1, options_.keepAliveSeconds))
                                      : kRequestWaitSeconds;
         connectionLimit_ = options_.maxConnections > 0 ? options_.maxConnections : connectionLimit();
+        // The threads that read requests and write replies, however many connections are open: a
+        // held or delayed reply is parked off them (its connection suspended) until it is let go.
+        const unsigned servingThreads = std::max(1u, options_.servingThreads);
         daemon_ = MHD_start_daemon(
-            MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME |
+            MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME |
                 MHD_USE_NO_LISTEN_SOCKET,
-            0, nullptr, nullptr, &Impl::onRequest, this, MHD_OPTION_THREAD_POOL_SIZE, kServingThreads,
+            0, nullptr, nullptr, &Impl::onRequest, this, MHD_OPTION_THREAD_POOL_SIZE, servingThreads,
             // Room for every connection runAccepts lets in, whichever serving thread takes it.
-            MHD_OPTION_CONNECTION_LIMIT, 2 * connectionLimit_ + kServingThreads,
-            MHD_OPTION_CONNECTION_TIMEOUT, timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-            kConnectionMemoryBytes, MHD_OPTION_URI_LOG_CALLBACK, &Impl::onRequestLine, this,
-            MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, this, MHD_OPTION_NOTIFY_CONNECTION,
-            &Impl::onConnection, this, MHD_OPTION_END);
+            MHD_OPTION_CONNECTION_LIMIT, 2 * connectionLimit_ + servingThreads, MHD_OPTION_CONNECTION_TIMEOUT,
+            timeout, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemoryBytes, MHD_OPTION_URI_LOG_CALLBACK,
+            &Impl::onRequestLine, this, MHD_OPTION_NOTIFY_COMPLETED, &Impl::onCompleted, this,
+            MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, this, MHD_OPTION_END);
         if (!daemon_) {
             ::close(listener);
             return false;

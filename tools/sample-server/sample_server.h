@@ -78,6 +78,8 @@ struct ServerOptions {
     int keepAliveSeconds = 5;
     // Connections open at once beyond which a new one is refused; 0: half the process's descriptors.
     unsigned maxConnections = 0;
+    // The threads that read requests and write replies (at least one).
+    unsigned servingThreads = 4;
 };
 
 class SampleServer {
