@@ -23,7 +23,8 @@ WritesAwaitingRoom& WritesAwaitingRoom::shared() {
 
 void WritesAwaitingRoom::wait(const void* owner, Write write) {
     assertMainThread(__PRETTY_FUNCTION__);
-    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [owner](const Waiting& w) { return w.owner == owner; });
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                 [owner](const Waiting& w) { return w.owner == owner; });
     if (it != waiting_.end()) {
         it->write = std::move(write);
     } else {
@@ -46,7 +47,8 @@ void WritesAwaitingRoom::drop(const void* owner) {
 }
 
 bool WritesAwaitingRoom::isWaiting(const void* owner) const {
-    return std::any_of(waiting_.begin(), waiting_.end(), [owner](const Waiting& w) { return w.owner == owner; });
+    return std::any_of(waiting_.begin(), waiting_.end(),
+                       [owner](const Waiting& w) { return w.owner == owner; });
 }
 
 void WritesAwaitingRoom::retry() {
@@ -58,8 +60,8 @@ void WritesAwaitingRoom::retry() {
     std::vector<const void*> owners;
     for (const auto& w : waiting_) owners.push_back(w.owner);
     for (const void* owner : owners) {
-        const auto it =
-            std::find_if(waiting_.begin(), waiting_.end(), [owner](const Waiting& w) { return w.owner == owner; });
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(),
+                                     [owner](const Waiting& w) { return w.owner == owner; });
         if (it == waiting_.end()) continue;
         const Write write = it->write;
         if (write()) drop(owner);
