@@ -1,10 +1,12 @@
 #include "app/account_form.h"
 
 #include "common/notification_names.h"
+#include "common/toast_helper.h"
 #include "common/uiimage_stretching.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "service/request_manager.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -74,6 +76,8 @@ void showDarkNavigationBar(ViewControllerBase& screen) {
 
 void postSignedIn() {
     NotificationCenter::defaultCenter().post(notification::kRequestMainVCRefreshData, {{"isRefresh", "YES"}});
+    if (RequestManager::shareWithMessagesManager()->signInKeyWaitsForRoom())
+        ToastHelper::showError_toView(kSignInNotKept, nullptr);
 }
 
 }  // namespace accountform

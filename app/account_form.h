@@ -46,7 +46,9 @@ void hideKeyboardOnTap(Screen& screen) {
 // The navigation bar opaque, bar colour "#212121", tint "#05ceaa", and shown.
 void showDarkNavigationBar(platform::ViewControllerBase& screen);
 
-// The user info of "RequestMainVCRefreshData" after a sign-in: {isRefresh: "YES"}.
+// The user info of "RequestMainVCRefreshData" after a sign-in: {isRefresh: "YES"}. A sign-in whose
+// key the disk had no room for is said (kSignInNotKept): it is written once there is room.
 void postSignedIn();
+inline constexpr const char* kSignInNotKept = "手机存储空间不足，登录状态暂未保存，有空间后将自动保存";
 
 }  // namespace accountform

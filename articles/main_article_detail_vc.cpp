@@ -399,5 +399,5 @@ void MainArticleDetailVC::shareView_AccessShareEventWithTag(ShareView&, int64_t 
 
 void MainArticleDetailVC::willMoveToParentViewController(platform::ViewControllerBase* parent) {
     ChirdViewController::willMoveToParentViewController(parent);
-    if (!parent) remarksOut_.left();
+    if (!parent) remarksOut_.leaving(*this);
 }

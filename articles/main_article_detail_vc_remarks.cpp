@@ -362,7 +362,7 @@ void MainArticleDetailVC::CommitRemark() {
     // The key must still be good. One remark a tap: "发表" stays busy through the key check and
     // the post, until the last answer has been handled.
     const auto weak = weakAs<MainArticleDetailVC>();
-    // A refused check or post, or one that got no reply, is said the same way.
+    // A refused key check, or one that got no reply: nothing was posted.
     const BlockHandleFailure refused = [weak](const RequestFailure& failure) {
         if (auto screen = weak.lock()) toastFailure(failure, kRemarkRefusedText, screen->view());
     };
@@ -370,7 +370,7 @@ void MainArticleDetailVC::CommitRemark() {
     requestManager_->requestUserKeyCanUseBlockHandleIsSuccess(
         platform::releasingAfter(
             checking,
-            [weak, refused](bool keyIsGood) {
+            [weak](bool keyIsGood) {
                 auto self = weak.lock();
                 if (!self) return;
                 // The service has cleared a rejected key.
@@ -395,10 +395,12 @@ void MainArticleDetailVC::CommitRemark() {
                         UnsentReplies::shared().keep(UnsentReplies::To::remark, writer, articleID, send,
                                                      {typed, {}, {}});
                 };
-                auto refusedHere = [weak, refused, writer, send, typed](const RequestFailure& failure) {
-                    if (auto screen = weak.lock(); screen && screen->remarksOut_.ended(send))
-                        screen->settleRefusedRemark(send, writer, typed);
-                    refused(failure);
+                // The post's end: a remark that went out with no answer may be posted, and is said so.
+                auto refusedHere = [weak, writer, send, typed](const RequestFailure& failure) {
+                    auto screen = weak.lock();
+                    if (!screen) return;
+                    if (screen->remarksOut_.ended(send)) screen->settleRefusedRemark(send, writer, typed);
+                    toastPostFailure(failure, kRemarkRefusedText, screen->view());
                 };
                 // Its text in the field is its writer's alone: another account in front never sees it.
                 self->remarksOut_.out(send, writer, [weak, writer, typed] {

@@ -551,5 +551,5 @@ void VKArticleInfoViewController::actionWithFootViewAction(const std::string& wo
 
 void VKArticleInfoViewController::willMoveToParentViewController(platform::ViewControllerBase* parent) {
     ChirdViewController::willMoveToParentViewController(parent);
-    if (!parent) wordsOnScreen_.left();
+    if (!parent) wordsOnScreen_.leaving(*this);
 }

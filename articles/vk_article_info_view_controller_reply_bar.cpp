@@ -187,12 +187,13 @@ void VKArticleInfoViewController::pressMessage() {
                                          if (auto screen = weak.lock()) screen->reloadTable();
                                      });
                                  }),
-        // Refused (the server's reason) or not sent: said, and the text back in the bar.
+        // Refused (the server's reason), not sent, or sent with no answer (it may be posted): said, and
+        // the text back in the bar.
         platform::releasingAfter(busy,
                                  [weak, send](const RequestFailure& failure) {
                                      auto self = weak.lock();
                                      if (!self) return;
-                                     toastFailure(failure, "评论失败，请稍后再试", self->view());
+                                     toastPostFailure(failure, "评论失败，请稍后再试", self->view());
                                      self->takeBackUnsentComment(send);
                                  }),
         [writer, articleID, send, typed](bool taken) {

@@ -144,7 +144,8 @@ std::string VKNewArticleViewController::withPictureMarks(const std::string& plai
 }
 
 void VKNewArticleViewController::keepWordsForAbsentWriter() {
-    if (writer_.empty() || requsetManager_->isSignedInAs(writer_)) return;
+    // Written signed out (a page opened the editor): the words wait for whoever signs in next.
+    if (!writer_.empty() && requsetManager_->isSignedInAs(writer_)) return;
     const std::string title = titleFild_->text();
     const AttributedString body =
         articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
@@ -162,7 +163,10 @@ void VKNewArticleViewController::keepWordsForAbsentWriter() {
     }
     draft.placeHolderText = withPictureMarks(draft.text);
     draft.bodyPictures = textImageArr_;
-    requsetManager_->keepWordsLeftWithoutTheirWriter(draft, keptDraftID_);
+    if (writer_.empty())
+        requsetManager_->keepArticleWrittenSignedOut(std::move(draft));
+    else
+        requsetManager_->keepWordsLeftWithoutTheirWriter(draft, keptDraftID_);
 }
 
 bool VKNewArticleViewController::collectPictures() {

@@ -15,6 +15,16 @@ void toastFailure(const RequestFailure& failure, const std::string& refusedText,
     ToastHelper::showError_toView(failureText(failure, refusedText), std::move(view));
 }
 
+std::string postFailureText(const RequestFailure& failure, const std::string& refusedText) {
+    if (!failure.isRefusal() && failure.wentOut) return failuretext::kPostNotKnown;
+    return failureText(failure, refusedText);
+}
+
+void toastPostFailure(const RequestFailure& failure, const std::string& refusedText,
+                      std::shared_ptr<platform::View> view) {
+    ToastHelper::showError_toView(postFailureText(failure, refusedText), std::move(view));
+}
+
 std::optional<RequestFailure> listLoadFailure(const DataService::Result& result,
                                               const std::optional<platform::Error>& error) {
     // Offline nothing was sent: the data layer's answer of no reply looks like an empty list.

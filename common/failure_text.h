@@ -23,6 +23,8 @@ class View;
 namespace failuretext {
 inline constexpr const char* kOffline = "网络异常！";
 inline constexpr const char* kNoReply = "网络失去连接";
+// A post (a question, an article, a comment, a reply) whose request went out and got no answer.
+inline constexpr const char* kPostNotKnown = "未收到回应，可能已发出，请先在列表中查看";
 }  // namespace failuretext
 
 // The text for the failure; the network's state is read now.
@@ -31,6 +33,13 @@ std::string failureText(const RequestFailure& failure, const std::string& refuse
 // The failure's text as an error toast on the view (the key window when none).
 void toastFailure(const RequestFailure& failure, const std::string& refusedText,
                   std::shared_ptr<platform::View> view);
+
+// A post's failure as an error toast: one whose request went out and got no answer may have been
+// taken, and is said as not known (failuretext::kPostNotKnown), never as failed; a refusal, or one
+// that never left, as toastFailure says it.
+std::string postFailureText(const RequestFailure& failure, const std::string& refusedText);
+void toastPostFailure(const RequestFailure& failure, const std::string& refusedText,
+                      std::shared_ptr<platform::View> view);
 
 // A list load of the second request path: its failure, or none when a list came (an empty one
 // too). Offline it fails, whatever the data layer answered; a refusal is one, with the server's

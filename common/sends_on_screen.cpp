@@ -49,3 +49,16 @@ void SendsOnScreen::signInChanged() {
     for (const auto& handOff : handOffs)
         if (handOff) handOff(before);
 }
+
+void SendsOnScreen::leaving(const platform::ViewControllerBase& screen) {
+    const auto handOffs = std::exchange(typedIn_, {});
+    // The user's own leaving lets the words go with the screen.
+    if (screen.isOnTop() || writer_.empty()) return;
+    // As at a change of account: the sends still out leave the screen first (their ends keep what
+    // they owe their writer), so that what is handed off is only what was typed and never sent.
+    auto out = std::exchange(out_, {});
+    for (auto& [send, shown] : out)
+        if (shown.withdraw) shown.withdraw();
+    for (const auto& handOff : handOffs)
+        if (handOff) handOff(writer_);
+}

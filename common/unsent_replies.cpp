@@ -7,6 +7,7 @@
 #include "platform/foundation/console.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/writes_awaiting_room.h"
 
 using platform::Json;
 
@@ -40,6 +41,10 @@ std::string textMember(const Json& entry, const char* name) {
 
 UnsentReplies::UnsentReplies(FileOf file) : file_(std::move(file)) {}
 
+UnsentReplies::~UnsentReplies() {
+    platform::WritesAwaitingRoom::shared().drop(this);
+}
+
 UnsentReplies& UnsentReplies::shared() {
     static UnsentReplies replies([] { return platform::AppFolders::documents() / "UnsentReplies.json"; });
     return replies;
@@ -52,6 +57,8 @@ void UnsentReplies::load() {
     loaded_ = true;
     loadedForHome_ = home;
     kept_.clear();
+    // What another home's list waited to write is that home's, gone with it.
+    platform::WritesAwaitingRoom::shared().drop(this);
     const auto bytes = platform::readFile(file_());
     if (!bytes) return;
     const auto list = platform::parseJson(*bytes);
@@ -67,13 +74,22 @@ void UnsentReplies::load() {
     }
 }
 
-void UnsentReplies::save() const {
-    if (!file_) return;
+void UnsentReplies::save() {
+    // A list the disk has no room for waits in memory and is written at the first chance with room,
+    // so a text taken back and sent is not given back again after a kill.
+    if (writeFile())
+        platform::WritesAwaitingRoom::shared().drop(this);
+    else
+        platform::WritesAwaitingRoom::shared().wait(this, [this] { return writeFile(); });
+}
+
+bool UnsentReplies::writeFile() const {
+    if (!file_) return true;
     const auto file = file_();
     if (kept_.empty()) {
         std::error_code error;
         std::filesystem::remove(file, error);
-        return;
+        return true;
     }
     Json list = Json::array();
     for (const auto& [key, replies] : kept_)
@@ -84,9 +100,10 @@ void UnsentReplies::save() const {
                             {"text", k.reply.text},
                             {"toUserID", k.reply.toUserID},
                             {"toUserName", k.reply.toUserName}});
-    // The writer's words: the app's alone to read. A write that fails keeps them for this run.
-    if (!platform::writeFileAtomically(file, list.dump(), 0600))
-        platform::consoleLog("unsent replies: could not write " + file.string());
+    // The writer's words: the app's alone to read.
+    if (platform::writeFileAtomically(file, list.dump(), 0600)) return true;
+    platform::consoleLog("unsent replies: could not write " + file.string());
+    return false;
 }
 
 UnsentReplies::Key UnsentReplies::keyOf(To to, const std::string& writer, const Text& itemID) {
@@ -138,6 +155,7 @@ void UnsentReplies::clear() {
 }
 
 void UnsentReplies::forgetForNextLaunch() {
+    platform::WritesAwaitingRoom::shared().drop(this);
     kept_.clear();
     loaded_ = false;
 }

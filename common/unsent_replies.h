@@ -4,7 +4,8 @@
 // reply's answer can come after its screen has gone (the user left, or signed out and another
 // account signed in): the text then waits here, and the writer's next bar of the same item shows
 // it. Kept on disk (Documents/UnsentReplies.json, the app's own), so that a kill before the writer's
-// next bar throws none of it away; another account never sees it. Main thread only.
+// next bar throws none of it away (a list the disk had no room for is written at the first chance
+// with room); another account never sees it. Main thread only.
 //
 // Each send keeps its own text: a bar numbers its send at the tap (newSend), the send's end keeps
 // the text under that number, and the bar that sent it takes back that text and no other
@@ -44,6 +45,9 @@ class UnsentReplies {
     // kept in memory only.
     using FileOf = std::function<std::filesystem::path()>;
     explicit UnsentReplies(FileOf file = {});
+    ~UnsentReplies();
+    UnsentReplies(const UnsentReplies&) = delete;
+    UnsentReplies& operator=(const UnsentReplies&) = delete;
 
     // The app's: kept in Documents.
     static UnsentReplies& shared();
@@ -72,8 +76,11 @@ class UnsentReplies {
     static Key keyOf(To to, const std::string& writer, const Text& itemID);
     // Reads the file once per launch and per app home.
     void load();
-    // Writes what is kept to the file (removes it when nothing is).
-    void save() const;
+    // Writes what is kept to the file (removes it when nothing is); a list the disk has no room for
+    // waits for room (platform::WritesAwaitingRoom).
+    void save();
+    // One write of the list; false when the disk had no room.
+    bool writeFile() const;
     FileOf file_;
     bool loaded_ = false;
     uint64_t loadedForHome_ = 0;

@@ -1,6 +1,8 @@
 #include "common/web_view_container_vc.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "common/emergency_scene.h"
 #include "common/failure_text.h"
@@ -438,7 +440,16 @@ void WebViewContainerVC::finishPick(ImagePickerController& picker, const ImagePt
                                     const BridgeAsk& ask, const Pick& pick) {
     if (image && fromCamera) AssetsLibrary().writeImageToSavedPhotosAlbum(image, {});
     // The file now holds this pick's picture: an upload sends it to the path of this pick's format.
-    if (image && savaImage(image, ask)) pick_ = pick;
+    // One the disk had no room for is refused and said: no earlier pick stands for it, and the file
+    // an earlier pick left goes (a removal needs no room), so no older picture goes up for it.
+    if (image && savaImage(image, ask)) {
+        pick_ = pick;
+    } else if (image) {
+        pick_.reset();
+        std::error_code error;
+        std::filesystem::remove(AppFolders::documents() / kTempImageName, error);
+        ToastHelper::showError_toView(kPictureNotKept, view());
+    }
     dismissController(picker.sharedAs<ViewControllerBase>());
 }
 

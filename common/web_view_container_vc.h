@@ -38,6 +38,8 @@ class WebViewContainerVC : public platform::ViewControllerBase,
   public:
     static constexpr const char* kScriptHandlerName = "yzt";
     static constexpr const char* kTempImageName = "yztTempImage.png";
+    // Said when a picked picture could not be written for the page (a full disk): the pick is refused.
+    static constexpr const char* kPictureNotKept = "手机存储空间不足，图片未能保存，请清理后再选";
     // The most of a text a page hands over to be shown (an alert's text, the formula for the reply
     // bar) that the screen takes, in UTF-16 units: more than an alert shows on any screen. A longer
     // text is cut as a server's reason is (platform::shownPart): its start, then "…".

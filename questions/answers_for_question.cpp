@@ -491,5 +491,5 @@ void AnswersForQuestion::toast(const std::string& text) {
 
 void AnswersForQuestion::willMoveToParentViewController(platform::ViewControllerBase* parent) {
     ChirdViewController::willMoveToParentViewController(parent);
-    if (!parent) repliesOut_.left();
+    if (!parent) repliesOut_.leaving(*this);
 }

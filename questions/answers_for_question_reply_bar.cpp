@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/failure_text.h"
 #include "common/foundation_extend.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
@@ -271,31 +272,34 @@ void AnswersForQuestion::pressMessage() {
     // One reply at a time: the send button waits for the answer. A reply that did not go owes its
     // writer its text, whoever is signed in when the answer comes: it waits for this question's
     // reply bar of that writer (the request path settles it, a dropped answer included).
+    // A reply that did not go, or (mayBePosted) went out with no answer: said over whatever screen is
+    // on top; its row goes and its text comes back either way.
+    auto ended = [weak, row, send](bool isSuccess, bool mayBePosted) {
+        if (!isSuccess)
+            ToastHelper::showError_toView(mayBePosted ? failuretext::kPostNotKnown : "回复失败，请重试",
+                                          nullptr);
+        auto self = weak.lock();
+        if (!self) return;
+        // Withdrawn at a change of account: its row is gone and its text kept for its writer.
+        if (!self->repliesOut_.ended(send)) return self->reloadTableVIewData();
+        auto& unanswered = self->unansweredReplies_;
+        unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
+        // Its row goes at once (the reload below may fail too), and the text comes back.
+        if (!isSuccess) {
+            self->removeLocalReply(row);
+            self->takeBackUnsentReply(send);
+        }
+        // The server's list takes the local row's place.
+        self->reloadTableVIewData();
+    };
+    auto busy = platform::holdBusy(*pressBtn_);
     requestManager_->postReplayQusetionWithDic_BlockHandleIsSuccess(
-        form,
-        platform::busyUntilHandled(
-            *pressBtn_,
-            [weak, row, send](bool isSuccess) {
-                // A reply that did not go: said over whatever screen is on top.
-                if (!isSuccess) ToastHelper::showError_toView("回复失败，请重试", nullptr);
-                auto self = weak.lock();
-                if (!self) return;
-                // Withdrawn at a change of account: its row is gone and its text kept for its writer.
-                if (!self->repliesOut_.ended(send)) return self->reloadTableVIewData();
-                auto& unanswered = self->unansweredReplies_;
-                unanswered.erase(std::remove(unanswered.begin(), unanswered.end(), row), unanswered.end());
-                // Its row goes at once (the reload below may fail too), and the text comes back.
-                if (!isSuccess) {
-                    self->removeLocalReply(row);
-                    self->takeBackUnsentReply(send);
-                }
-                // The server's list takes the local row's place.
-                self->reloadTableVIewData();
-            }),
+        form, platform::releasingAfter(busy, [ended](bool isSuccess) { ended(isSuccess, false); }),
         [writer, questionID, send, unsent](bool taken) {
             if (!taken)
                 UnsentReplies::shared().keep(UnsentReplies::To::question, writer, questionID, send, unsent);
-        });
+        },
+        platform::releasingAfter(busy, [ended] { ended(false, true); }));
     // Its row is its writer's alone: another account in front never sees it.
     repliesOut_.out(send, writer, [weak, writer, row] {
         if (auto self = weak.lock()) self->withdrawReply(writer, row);

@@ -157,9 +157,10 @@ class EmergencyVC : public RootViewController,
     void reloadTable(bool layoutBetween);
     void scrollToTopPastHeader();
     void rebuildCurrentList();
-    // A failed article post: its row goes, the first page comes again and, `toWriter` (its writer or
-    // nobody is signed in), the failure is said.
-    void articlePostFailed(bool toWriter);
+    // An article post that did not end taken (failed, or `mayBePosted`: its form got no answer): its
+    // row goes, the first page comes again and, `toWriter` (its writer or nobody is signed in), the
+    // end is said.
+    void articlePostFailed(bool toWriter, bool mayBePosted);
     // The article draft is used up (or cannot come back): its texts and picture lists go.
     void dropArticleDraft();
     // Registered once for the screen's life, whatever happens to its view.

@@ -6,6 +6,7 @@
 
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
+#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -112,20 +113,30 @@ void EmergencyVC::postQuestion() {
     startFRCDoreloadData(true);
     // The post; the flag goes at once.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    requestManager_->postTherdQuestionBlockHandelSuccess([weak, writer = *writer](bool isSuccess) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (isSuccess) {
+    requestManager_->postTherdQuestionBlockHandelSuccess(
+        [weak, writer = *writer](bool isSuccess) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (isSuccess) {
+                self->startFRCDoreloadData(true);
+                return;
+            }
+            // The post kept its draft, pictures included, for its writer's next compose screen; the
+            // row shows the failure until the first page replaces it. The toast stays its full time:
+            // the lists coming back hide only a waiting indicator.
             self->startFRCDoreloadData(true);
-            return;
-        }
-        // The post kept its draft, pictures included, for its writer's next compose screen; the row
-        // shows the failure until the first page replaces it. The toast stays its full time: the
-        // lists coming back hide only a waiting indicator.
-        self->startFRCDoreloadData(true);
-        if (self->requestManager_->mayTellWriter(writer)) self->toast("问题发送失败，请重新提问");
-        self->tableViewReloadData();
-    });
+            if (self->requestManager_->mayTellWriter(writer)) self->toast("问题发送失败，请重新提问");
+            self->tableViewReloadData();
+        },
+        // The form went out and no answer came: the question may be posted. Its draft stays for its
+        // writer all the same, its row went, and the list comes again to show what the server has.
+        [weak, writer = *writer] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->startFRCDoreloadData(true);
+            if (self->requestManager_->mayTellWriter(writer)) self->toast(failuretext::kPostNotKnown);
+            self->tableViewReloadData();
+        });
     words_->setIsPostQuestion(false);
 }
 
@@ -152,18 +163,25 @@ void EmergencyVC::postArticle() {
                     self->dropArticleDraft();
                     return;
                 }
-                self->articlePostFailed(self->requestManager_->mayTellWriter(writer));
+                self->articlePostFailed(self->requestManager_->mayTellWriter(writer), false);
+            },
+            // The form went out and no answer came: the article may be posted, and is said so.
+            [weak, writer = *writer] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->words_->setIsSendArticleInfo(false);
+                self->articlePostFailed(self->requestManager_->mayTellWriter(writer), true);
             });
 }
 
-void EmergencyVC::articlePostFailed(bool toWriter) {
+void EmergencyVC::articlePostFailed(bool toWriter, bool mayBePosted) {
     // The post kept the article's title, body and covers (a re-edit's with its article's id) for its
     // writer's next editor: the shared draft goes either way.
     dropArticleDraft();
     // The failure is said to its writer, or to nobody signed in (the lists coming back hide only a
     // waiting indicator, not this toast), its row goes (its mark would say "uploading" for ever),
     // and the first page comes again.
-    if (toWriter) toast("文章发送失败，请重新发表");
+    if (toWriter) toast(mayBePosted ? failuretext::kPostNotKnown : "文章发送失败，请重新发表");
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     requestManager_->deleArticleModelsWithUploadWords_BlockHandleIsSuccess(std::string(), [weak](bool) {
         if (auto self = weak.lock()) self->requestArticleData();

@@ -299,8 +299,8 @@ bool writeKeptList(KeptList& list) {
     return written_;
 }
 
-// A change after the hand-over: a write the disk cannot take now stays pending in the defaults and
-// is written at the next change or synchronize once there is room.
+// A change after the hand-over: a write the disk cannot take now stays pending in the defaults, whose
+// write waits for room with every other (platform::WritesAwaitingRoom) and is made at its first chance.
 void keepKeptList(KeptList& list) {
     std::ignore = writeKeptList(list);
 }

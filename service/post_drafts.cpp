@@ -10,6 +10,7 @@
 #include "platform/foundation/digest.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/writes_awaiting_room.h"
 
 namespace fs = std::filesystem;
 using platform::Json;
@@ -134,6 +135,10 @@ constexpr const char* kUnwrittenPrefix = "unwritten:";
 
 PostDrafts::PostDrafts(fs::path folder) : folder_(std::move(folder)) {}
 
+PostDrafts::~PostDrafts() {
+    platform::WritesAwaitingRoom::shared().drop(this);
+}
+
 fs::path PostDrafts::accountFolder(const std::string& account) const {
     return folder_ / (isPlainWord(account) ? account : "u" + platform::md5Hex(account));
 }
@@ -197,6 +202,7 @@ std::string PostDrafts::write(const std::string& account, char kind, Json fields
                       pictures,
                       out};
     unwritten_.push_back(std::move(waiting));
+    awaitRoom();
     return unwritten_.back().id;
 }
 
@@ -207,6 +213,16 @@ void PostDrafts::writeWaiting() {
         writtenAs_[it->id] = id;
         it = unwritten_.erase(it);
     }
+    awaitRoom();
+}
+
+void PostDrafts::awaitRoom() {
+    auto& queue = platform::WritesAwaitingRoom::shared();
+    if (unwritten_.empty()) return queue.drop(this);
+    queue.wait(this, [this] {
+        writeWaiting();
+        return unwritten_.empty();
+    });
 }
 
 std::string PostDrafts::current(const std::string& id) const {
@@ -283,7 +299,8 @@ void PostDrafts::discard(const std::string& given) {
     if (given.empty()) return;
     const std::string id = current(given);
     sending_.erase(id);
-    if (std::erase_if(unwritten_, [&](const Unwritten& draft) { return draft.id == id; }) > 0) return;
+    if (std::erase_if(unwritten_, [&](const Unwritten& draft) { return draft.id == id; }) > 0)
+        return awaitRoom();
     const fs::path file = fileOf(id);
     std::error_code error;
     // The pictures first: a draft file never names a picture that is gone on purpose.

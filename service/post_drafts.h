@@ -5,8 +5,9 @@
 // leaves its draft for the account that wrote it, and for no other. A draft whose writer is not
 // known (the text of a pending row of an older store, found while nobody is signed in) waits under
 // kNoWriter until an account claims it. A draft the disk has no room for is never dropped: it is
-// kept in memory for the run, shown to its writer as a kept one, and written at the next call that
-// finds room (a kill before then loses it). Main thread.
+// kept in memory for the run, shown to its writer as a kept one, and written at the first chance
+// with room (platform::WritesAwaitingRoom: a write that succeeded, the app to the front, a retry). Main
+// thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -55,6 +56,9 @@ class PostDrafts {
     static constexpr const char* kNoWriter = "";
 
     explicit PostDrafts(std::filesystem::path folder);
+    ~PostDrafts();
+    PostDrafts(const PostDrafts&) = delete;
+    PostDrafts& operator=(const PostDrafts&) = delete;
 
     // A post starts: its draft goes to disk (marked as being sent) and stays out of every compose
     // screen until the post ends. Returns the draft's id, never empty: a draft that could not be
@@ -72,7 +76,8 @@ class PostDrafts {
     // Whether the draft is on disk, so that it outlives the run.
     bool isWritten(const std::string& id) const;
     // Writes the drafts waiting in memory, as far as there is room. Every call that changes drafts
-    // tries it first; the app calls it before it reads them.
+    // tries it first, and the drafts waiting are in the queue of writes awaiting room
+    // (platform::WritesAwaitingRoom), made at its first chance with room.
     void writeWaiting();
 
     // The newest kept draft of the account that no post of this run is sending.
@@ -118,6 +123,8 @@ class PostDrafts {
     // The id a draft has now: one written since it waited in memory has its file's.
     std::string current(const std::string& id) const;
     const Unwritten* unwritten(const std::string& id) const;
+    // Puts the drafts waiting in memory in the queue of writes awaiting room, or takes them out.
+    void awaitRoom();
     std::string write(const std::string& account, char kind, platform::Json fields, Sending sending,
                       const std::vector<platform::ImagePtr>& pictures);
     std::vector<std::filesystem::path> draftFiles(const std::string& account, char kind) const;

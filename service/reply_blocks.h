@@ -82,7 +82,9 @@ auto readUnlessRefused(Read read, BlockHandleFailure failed) {
 // failure is dropped as before.
 inline std::function<void(const platform::Error&)> noReplyTo(BlockHandleFailure failed) {
     if (!failed) return {};
-    return [failed = std::move(failed)](const platform::Error&) { failed(RequestFailure::noReply()); };
+    return [failed = std::move(failed)](const platform::Error& error) {
+        failed(RequestFailure::ofError(error));
+    };
 }
 
 }  // namespace replyblocks

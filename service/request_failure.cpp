@@ -1,7 +1,14 @@
 #include "service/request_failure.h"
 
 #include "platform/foundation/text.h"
+#include "platform/net/http_client.h"
 #include "service/service_reply.h"
+
+RequestFailure RequestFailure::ofError(const platform::Error& error) {
+    RequestFailure failure;
+    failure.wentOut = !platform::requestNeverSent(error);
+    return failure;
+}
 
 RequestFailure RequestFailure::refusal(const ServiceReply& reply) {
     return refusal(reply.object());

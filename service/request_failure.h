@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/error.h"
 #include "platform/foundation/json.h"
 
 class ServiceReply;
@@ -20,8 +21,14 @@ struct RequestFailure {
     // The server's reason for a refusal (`message`, or `messge` as some handlers spell it), cut to
     // what a screen shows (shownReason); empty when it sent none, or no text.
     std::string message;
+    // No reply came to a request that went out (a timeout, a connection cut, an HTTP error status):
+    // the server may have acted on it. False for one that never left (offline, no connection) and
+    // for a refusal. A post that ends so is said as not known, never as failed.
+    bool wentOut = false;
 
     static RequestFailure noReply() { return {}; }
+    // The failure of a request that got no reply, from its transport error.
+    static RequestFailure ofError(const platform::Error& error);
     static RequestFailure refusal(const ServiceReply& reply);
     // A refusal with the reason the reply object gives, if any.
     static RequestFailure refusal(const platform::Json* reply);

@@ -155,7 +155,8 @@ void RequestManager::saveUid() {
     }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
-    defaults.synchronize();
+    // A sign-out holds on a full disk (its key's file is removed); a sign-in's key may not be written.
+    keyWaitsForRoom_ = !defaults.synchronize() && uid_.has_value();
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
     if (!uid_) platform::UserDefaults::removeStaleTemporaryFiles();
     // Announced once the new key is in place, so that a holder that asks again asks under it.

@@ -94,6 +94,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // holders in memory, the unread counters among them, let go of it. Without a key nobody's profile
     // or rights are kept.
     void saveUid();
+    // Whether the key the last saveUid() stored could not be written for want of room: it waits for
+    // room (platform::WritesAwaitingRoom) and a kill before then signs the user out.
+    bool signInKeyWaitsForRoom() const { return keyWaitsForRoom_; }
     // Posted by saveUid() on the main thread once a changed login key is written (a sign-out, a
     // refused key, another sign-in, the same account signing in again after its key ended). Whatever
     // outlives one sign-in (a tab root, a manager, a loaded-once flag, a list in memory) lets go of
@@ -305,10 +308,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void postQuestionWithQuserionDic_BlockHandleWithMessageDic_BlockHandleIsSuccess(
         const platform::Parameters& form, BlockHandleDic messages, BlockHandleIsSuccess block);
     // `owed` is what the reply owes its writer (YES when the server took it, NO for a refusal or no
-    // reply), run whoever is signed in at its end (Settlement); `block` follows the kind (doer).
+    // reply), run whoever is signed in at its end (Settlement); `block` follows the kind (doer). A
+    // reply that went out and got no answer may have been taken: with `notKnown` given, that end goes
+    // there instead of the block's NO (`owed` keeps its text all the same).
     void postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                         BlockHandleIsSuccess block,
-                                                        BlockHandleIsSuccess owed = {});
+                                                        BlockHandleIsSuccess owed = {},
+                                                        std::function<void()> notKnown = {});
     // The two expert lists: the list block, then YES; a refused reply or no reply gives NO alone.
     void requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(BlockHandleExpertList list,
                                                                                  BlockHandleIsSuccess block);
@@ -318,8 +324,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The background post of the handed-over question. Completes exactly once: YES when the server
     // took it and its pending row is finished, NO otherwise (the draft stays, the row is marked
     // failed). With no question handed over nothing is sent and it completes with NO: a post is made
-    // only of what a writer handed over, never of the compose state every screen shares.
-    void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block);
+    // only of what a writer handed over, never of the compose state every screen shares. A form that
+    // went out and got no answer may have been taken: with `notKnown` given, that end goes there
+    // instead (the draft stays, the row goes so that the list shows what the server has).
+    void postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block, std::function<void()> notKnown = {});
     // Finishes the newest pending question row.
     void changeQuestionTureWithImageUploadStr_QuestionID_BlockHandelSuccess(const Text& photos,
                                                                             const Text& questionID,
@@ -475,6 +483,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // (`shownDraftID`). Left by its writer, or with no writer named, nothing is kept.
     void keepWordsLeftWithoutTheirWriter(const QuestionDraft& draft, const std::string& shownDraftID);
     void keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft, const std::string& shownDraftID);
+    // An article written in an editor opened while nobody was signed in (a page opens one), left
+    // unsent (leaving is the way to sign in): kept under PostDrafts::kNoWriter for the account that
+    // signs in next and asks for its drafts. Blank words keep nothing.
+    void keepArticleWrittenSignedOut(ArticleDraft draft);
     // The questions and the article handed over that no post started (the app left the foreground
     // before the tab came to start them) are not sent: each ends as a post refused, its draft kept for its
     // own writer (a re-edit for its article) and its own row no longer pending (a question's marked failed, a
@@ -699,9 +711,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // server took the article and its pending row is finished, NO otherwise (the draft, the flags and
     // the row stay). The row finished is the one the last insert…ArticleModel… call handed over.
     // With no article handed over (or its post already taken) nothing is sent and `result` gets NO.
+    // A form that went out and got no answer may have been taken: with `notKnown` given, that end
+    // goes there instead (the draft stays for its writer).
     void
     postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
-        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result);
+        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result,
+        std::function<void()> notKnown = {});
     // Sends the article of the draft with coverImageInfo() and textImageInfo() as they stand.
     void postArticleBlockHandelSuccess(BlockHandleIsSuccess block);
     void postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
@@ -1015,6 +1030,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::shared_ptr<VKEditArticleManager> editManager_;
 
     Text uid_;
+    bool keyWaitsForRoom_ = false;
     Text UID_;
 
     std::shared_ptr<ListModel> model_;

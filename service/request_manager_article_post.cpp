@@ -173,10 +173,11 @@ void RequestManager::insertEditArticleModelWithArticleID_BlockHandelSuccess(cons
 
 void RequestManager::
     postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
-        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result) {
+        BlockHandleIsSuccess coverBlock, BlockHandleIsSuccess textBlock, BlockHandleIsSuccess result,
+        std::function<void()> notKnown) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postTherdArticleBlockHandleCoverImageArrUpData_BlockHandleTextImageArrUpLoad_BlockHandleDoArticleUpLoadSuccess(
-            coverBlock, textBlock, result));
+            coverBlock, textBlock, result, notKnown));
     // The article handed over last is this post's, as the editor showed it at "发布". Without one
     // (none was handed over, or a post already took it) there is nothing to send: the shared draft
     // would send an article again, or another writer's under the key signed in now.
@@ -200,7 +201,7 @@ void RequestManager::
     pictures.insert(pictures.end(), post->draft.bodyPictures.begin(), post->draft.bodyPictures.end());
 
     platform::dispatchMain(
-        [weak = weak_from_this(), pictures, coverCount, post, coverBlock, textBlock, result] {
+        [weak = weak_from_this(), pictures, coverCount, post, coverBlock, textBlock, result, notKnown] {
             auto self = weak.lock();
             if (!self) return;
             // One report, whatever number of uploads fail. The draft, a new article's or a re-edit's,
@@ -212,11 +213,21 @@ void RequestManager::
                 if (auto self = weak.lock()) self->postDrafts().postEnded(post->draftID, ok);
                 if (result) result(ok);
             };
+            // The form went out and no answer came: the draft stays for its writer, as after a
+            // refusal, and the end is not known.
+            std::function<void()> unknown;
+            if (notKnown)
+                unknown = [weak, post, reported, notKnown] {
+                    if (*reported) return;
+                    *reported = true;
+                    if (auto self = weak.lock()) self->postDrafts().postEnded(post->draftID, false);
+                    notKnown();
+                };
             // Nothing of the article, its pictures included, goes out while another account is signed in.
             if (!self->isSignedInAs(post->draft.account)) return report(false);
             self->requestImageUrlWithImagesArray_BlockHandleImageUrlArr_BlockHandleIsSuccess(
                 pictures,
-                [weak, coverCount, post, coverBlock, textBlock, report](const std::string& joined) {
+                [weak, coverCount, post, coverBlock, textBlock, report, unknown](const std::string& joined) {
                     auto self = weak.lock();
                     if (!self) return;
                     // An article goes out only under the name of the account that wrote it.
@@ -236,7 +247,7 @@ void RequestManager::
                         post->textInfo.push_back(pictureEntry(paths[j], picturePlaceholder(j - covers + 1)));
                     if (textBlock) textBlock(true);
                     ArticlePost::postArticleForRow(*self, post->row, post->draft, post->coverInfo,
-                                                   post->textInfo, coverField, true, report, post);
+                                                   post->textInfo, coverField, true, report, post, unknown);
                 },
                 [report](bool uploaded) {
                     // Success goes on in the paths block; only a failed upload ends the post here.
@@ -252,12 +263,10 @@ void RequestManager::postArticleBlockHandelSuccess(BlockHandleIsSuccess block) {
         coverImageInfo(), textImageInfo(), articleCoverImageUploadStr(), false, std::move(block));
 }
 
-void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, const ArticleDraft& draft,
-                                                    const std::vector<platform::Json>& coverInfo,
-                                                    const std::vector<platform::Json>& textInfo,
-                                                    const Text& coverField, bool ownPost,
-                                                    BlockHandleIsSuccess block,
-                                                    std::shared_ptr<const Post> post) {
+void RequestManager::ArticlePost::postArticleForRow(
+    RequestManager& m, Row row, const ArticleDraft& draft, const std::vector<platform::Json>& coverInfo,
+    const std::vector<platform::Json>& textInfo, const Text& coverField, bool ownPost,
+    BlockHandleIsSuccess block, std::shared_ptr<const Post> post, std::function<void()> notKnown) {
     const std::string coverList = platform::writeJson(platform::Json(coverInfo), true);
     const std::string photoList = platform::writeJson(platform::Json(textInfo), true);
     // The shared texts tell what the last form without a post of its own sent; a post's form is its own.
@@ -286,7 +295,7 @@ void RequestManager::ArticlePost::postArticleForRow(RequestManager& m, Row row, 
             }
             if (block) block(sent);
         },
-        std::move(post));
+        std::move(post), std::move(notKnown));
 }
 
 void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platform::Parameters& form,
@@ -299,7 +308,8 @@ void RequestManager::postArticleWithArticleInfo_BlockHandelSuccess(const platfor
 void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platform::Parameters& form,
                                                   Row row, const Text& coverField, bool ownPost,
                                                   BlockHandleIsSuccess block,
-                                                  std::shared_ptr<const Post> post) {
+                                                  std::shared_ptr<const Post> post,
+                                                  std::function<void()> notKnown) {
     ReplyHandler answered = [&m, row, coverField, block, post](const ServiceReply& reply) {
         if (!reply.codeIsText200()) {
             if (block) block(false);
@@ -309,7 +319,10 @@ void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platf
         finishPendingArticleRow(m, post ? rowOfTakenPost(m, *post, articleID) : row, articleID, coverField,
                                 block);
     };
-    FailureHandler failed = replyblocks::noOnFailure(block);
+    FailureHandler failed = [block, notKnown](const platform::Error& error) {
+        if (notKnown && RequestFailure::ofError(error).wentOut) return notKnown();
+        if (block) block(false);
+    };
     m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn),
            m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
            std::move(answered), std::move(failed));

@@ -48,10 +48,14 @@ struct RequestManager::ArticlePost {
                                   const std::vector<platform::Json>& coverInfo,
                                   const std::vector<platform::Json>& textInfo, const Text& coverField,
                                   bool ownPost, BlockHandleIsSuccess block,
-                                  std::shared_ptr<const Post> post = nullptr);
+                                  std::shared_ptr<const Post> post = nullptr,
+                                  std::function<void()> notKnown = {});
+    // With `notKnown` given, a form that went out and got no answer (the server may have taken it)
+    // ends there instead of in the block's NO.
     static void sendArticleForm(RequestManager& m, const platform::Parameters& form, Row row,
                                 const Text& coverField, bool ownPost, BlockHandleIsSuccess block,
-                                std::shared_ptr<const Post> post = nullptr);
+                                std::shared_ptr<const Post> post = nullptr,
+                                std::function<void()> notKnown = {});
     // The row of a post the server took as `articleID`: its own row while stored; else, for a new
     // article whose writer is signed in and of which no row is stored (no page brought it), the row
     // written again from the values it was handed over with; else its own row (gone: nothing to finish).

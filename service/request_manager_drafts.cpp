@@ -1,6 +1,8 @@
 // The drafts kept for their writers: one folder per account in the app home, written by each post
 // as it starts and shown only to the account that wrote them.
 
+#include <tuple>
+
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/store/managed_object_context.h"
@@ -77,6 +79,11 @@ void RequestManager::keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft,
     keepForAbsentWriter(*this, draft, shownDraftID, [this](const ArticleDraft& words) {
         return postDrafts().keepArticle(words, PostDrafts::Sending::no);
     });
+}
+
+void RequestManager::keepArticleWrittenSignedOut(ArticleDraft draft) {
+    draft.account = PostDrafts::kNoWriter;
+    std::ignore = postDrafts().keepArticle(draft, PostDrafts::Sending::no);
 }
 
 RequestManager::PostsNeverStarted RequestManager::keepPostsNeverStarted() {

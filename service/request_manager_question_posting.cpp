@@ -76,8 +76,9 @@ void RequestManager::QuestionPosting::ended(RequestManager& m, const Post& post,
     m.postDrafts().postEnded(post.draftID, sent);
 }
 
-void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block));
+void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess block,
+                                                         std::function<void()> notKnown) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postTherdQuestionBlockHandelSuccess(block, notKnown));
     // The oldest question handed over is this post's: its row, and what its screen showed when
     // "发送" was tapped. Without one there is nothing to send: the compose state is every writer's,
     // and a post made of it would send what was already sent, or another writer's words.
@@ -92,24 +93,31 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
     queue.pop_front();
     const PictureList pictures(post->draft.pictures.begin(), post->draft.pictures.end());
 
-    platform::dispatchMain([weak = weak_from_this(), post, pictures, block] {
+    platform::dispatchMain([weak = weak_from_this(), post, pictures, block, notKnown] {
         auto self = weak.lock();
         if (!self) return;
         // Completes the post exactly once.
         auto done = std::make_shared<bool>(false);
-        auto fail = [weak, post, block, done] {
+        auto fail = [weak, post, block, notKnown, done](bool wentOut = false) {
             if (*done) return;
             *done = true;
             auto self = weak.lock();
             const auto& row = post->row;
-            // The draft stays for its writer's next try; the row shows that this try failed.
+            // The draft stays for its writer. A form that went out with no answer may have been taken:
+            // its row goes, so that the list shows what the server has, and no failure is said; a
+            // refusal's row shows that this try failed.
+            const bool unknown = wentOut && notKnown;
             if (self) {
                 QuestionPosting::ended(*self, *post, false);
                 if (QuestionPosting::isStored(row)) {
-                    row->setOtherKey1(kQuestionSendFailedMark);
+                    if (unknown)
+                        self->context()->deleteObject(row);
+                    else
+                        row->setOtherKey1(kQuestionSendFailedMark);
                     saveOrKeepPending(*self->context());
                 }
             }
+            if (unknown) return notKnown();
             if (block) block(false);
         };
         auto accepted = [weak, post, block, done](bool saved) {
@@ -152,6 +160,7 @@ void RequestManager::postTherdQuestionBlockHandelSuccess(BlockHandleIsSuccess bl
                 self->addKey(form);
                 QuestionPosting::postQuestionForm(*self, form, post, post->photos, accepted, fail);
             },
+            // A picture that did not go up: the question itself never left.
             [fail](bool uploaded) {
                 if (!uploaded) fail();
             });
@@ -186,11 +195,11 @@ std::shared_ptr<ListModel> RequestManager::QuestionPosting::rowOfTakenPost(Reque
 void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const platform::Parameters& form,
                                                        std::shared_ptr<const Post> post, const Text& photos,
                                                        BlockHandleIsSuccess finished,
-                                                       std::function<void()> refused) {
+                                                       std::function<void(bool wentOut)> refused) {
     const bool ownPost = post != nullptr;
     ReplyHandler answered = [&m, post, photos, finished, refused](const ServiceReply& reply) {
         if (!reply.codeIsText200()) {
-            if (refused) refused();
+            if (refused) refused(false);
             return;
         }
         const platform::Json* id = platform::member(reply.datas(), "ID");
@@ -198,8 +207,8 @@ void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const 
         finishPendingQuestionRow(m, post ? rowOfTakenPost(m, *post, storedText(id)) : nullptr, photos,
                                  storedText(id), finished);
     };
-    FailureHandler failed = [refused](const platform::Error&) {
-        if (refused) refused();
+    FailureHandler failed = [refused](const platform::Error& error) {
+        if (refused) refused(RequestFailure::ofError(error).wentOut);
     };
     m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn), m.apiURL("ashx/bbs_Card.ashx"), form,
            std::move(answered), std::move(failed));
@@ -252,11 +261,17 @@ void RequestManager::postQuestionWithQuserionDic_BlockHandleWithMessageDic_Block
 
 void RequestManager::postReplayQusetionWithDic_BlockHandleIsSuccess(const platform::Parameters& form,
                                                                     BlockHandleIsSuccess block,
-                                                                    BlockHandleIsSuccess owed) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block, owed));
-    POST(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
-         replyblocks::flagOf(CodeTest::text, block), replyblocks::noOnFailure(block),
-         Settlement::byFlag(true, owed));
+                                                                    BlockHandleIsSuccess owed,
+                                                                    std::function<void()> notKnown) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postReplayQusetionWithDic_BlockHandleIsSuccess(form, block, owed, notKnown));
+    POST(
+        ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=reply&key=%@", {uid()}), form,
+        replyblocks::flagOf(CodeTest::text, block),
+        [block, notKnown](const platform::Error& error) {
+            if (notKnown && RequestFailure::ofError(error).wentOut) return notKnown();
+            if (block) block(false);
+        },
+        Settlement::byFlag(true, owed));
 }
 
 void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(

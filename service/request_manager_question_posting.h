@@ -51,9 +51,10 @@ struct RequestManager::QuestionPosting {
                                                      const Text& questionID);
     // Posts a question form. Accepted: finishes the post's row (without `post`, the newest pending
     // row) with the photo field `photos` and `finished` gets the store's result. Refused or no reply:
-    // `refused` runs. A post's form counts as accepted also when the acceptance comes after the
-    // login it was sent under ended.
+    // `refused` runs, told whether the form went out with no answer (the server may have taken it).
+    // A post's form counts as accepted also when the acceptance comes after the login it was sent
+    // under ended.
     static void postQuestionForm(RequestManager& m, const platform::Parameters& form,
                                  std::shared_ptr<const Post> post, const Text& photos,
-                                 BlockHandleIsSuccess finished, std::function<void()> refused);
+                                 BlockHandleIsSuccess finished, std::function<void(bool wentOut)> refused);
 };

@@ -21,6 +21,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/writes_awaiting_room.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -271,6 +272,8 @@ void AppDelegate::applicationDidEnterBackground(Application&) {
 }
 
 void AppDelegate::applicationWillEnterForeground(Application&) {
+    // Room may have come back while the app was away: what waited for it is written first.
+    platform::WritesAwaitingRoom::shared().retry();
     showMessageUnReadCount();
     deletePendingArticles();
     // A question or an article handed over to the ask tab that the tab had not started when the app

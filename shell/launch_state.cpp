@@ -3,6 +3,7 @@
 #include "common/app_links.h"
 #include "common/unsent_replies.h"
 #include "platform/device/push_notifications.h"
+#include "platform/foundation/writes_awaiting_room.h"
 #include "platform/ui/storyboard.h"
 #include "platform/wechat/chat_app.h"
 #include "service/shared_state_testing.h"
@@ -14,6 +15,8 @@ void resetSharedObjectsForNextLaunch() {
     resetServiceSharedStateForTesting();
     // Kept replies live on in their file, not in the killed process's memory.
     UnsentReplies::shared().forgetForNextLaunch();
+    // Nothing the killed process held waits for room any more.
+    platform::WritesAwaitingRoom::shared().forgetForNextLaunch();
     platform::PushNotifications::shared().reset();
     platform::ChatApp::reset();
     platform::Storyboard::removeAll();

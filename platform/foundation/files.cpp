@@ -12,6 +12,7 @@
 
 #include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/writes_awaiting_room.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -75,6 +76,8 @@ bool writeFileAtomically(const fs::path& path, std::string_view data, unsigned m
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    // A write that went through may mean room came back for those that waited for it.
+    if (ok) WritesAwaitingRoom::roomMayHaveComeBack();
     return ok;
 }
 

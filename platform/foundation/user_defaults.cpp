@@ -9,6 +9,7 @@
 #include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/text.h"
+#include "platform/foundation/writes_awaiting_room.h"
 
 namespace platform {
 
@@ -79,6 +80,8 @@ void UserDefaults::reload() {
     mainFile_ = mainFilePath();
     secretFile_ = secretFilePath();
     mainPending_ = secretPending_ = false;
+    // What the files of the home left still waited to write went with it.
+    awaitRoom(false);
     reloadedAt_ = ++changes_;
     changedAt_.clear();
     removeStaleTemporaryFiles();
@@ -196,7 +199,10 @@ void UserDefaults::scheduleFlush() {
 }
 
 bool UserDefaults::flush(bool atExit) {
-    if (!secretPending_ && !mainPending_) return true;
+    if (!secretPending_ && !mainPending_) {
+        if (!atExit) awaitRoom(false);
+        return true;
+    }
     // Changes go to the home they were made in. The current one gets its folder back if it went;
     // the folder of a home left since (or at the end of the process) is not made again: a home that
     // is gone keeps nothing.
@@ -217,7 +223,18 @@ bool UserDefaults::flush(bool atExit) {
         ok = ok && !mainPending_;
     }
     unsynced_ = true;
+    // A file the disk had no room for is written at the first chance with room, not only at the
+    // next change.
+    if (!atExit) awaitRoom(!ok);
     return ok;
+}
+
+void UserDefaults::awaitRoom(bool waits) {
+    if (waits == WritesAwaitingRoom::shared().isWaiting(this)) return;
+    if (waits)
+        WritesAwaitingRoom::shared().wait(this, [this] { return flush(); });
+    else
+        WritesAwaitingRoom::shared().drop(this);
 }
 
 bool UserDefaults::write(bool secret) const {

@@ -3,7 +3,8 @@
 // Library/Preferences/ of the app home. Changes are written once per turn of the main run loop, at
 // the start of the next one, however many a turn makes (atomically: temp file and rename, so a
 // crash after the turn loses nothing); also at once by synchronize(), reload(), a change of app home
-// and the end of the process. synchronize() also has the files made durable (fsync) off the main
+// and the end of the process; a write the disk had no room for is made at the first chance with room
+// (WritesAwaitingRoom). synchronize() also has the files made durable (fsync) off the main
 // thread. The login key "uid" is a secret: it lives in its own file readable by the owner only
 // (0600), never in the main file, and is never logged. Main thread only.
 
@@ -67,6 +68,8 @@ class UserDefaults {
     bool flush(bool atExit = false);
     void scheduleFlush();
     bool write(bool secret) const;
+    // Puts the files' write in the queue of writes awaiting room, or takes it out.
+    void awaitRoom(bool waits);
 
     uint64_t homeGeneration_ = 0;
     std::filesystem::path mainFile_, secretFile_;  // of the home the values were read from

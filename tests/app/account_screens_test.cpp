@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/account_and_picker_scenes.h"
+#include "app/account_form.h"
 #include "app/find_pass_word_vc.h"
 #include "app/login_view_controller.h"
 #include "app/register_second_vc.h"
@@ -17,6 +18,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/writes_awaiting_room.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
 #include "platform/ui/busy.h"
@@ -235,6 +237,26 @@ TEST_F(AccountScreensTest, ASignInThatCompletesAfterTheScreenWasLeftStillSignsIn
     ASSERT_TRUE(runUntil([&] { return sent("ashx/sys/sys_message.ashx", "message", "key").has_value(); }));
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 4);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+// A sign-in whose key the full disk cannot take is said, never shown done and then undone: the key
+// is written once there is room, so a kill after that keeps the user signed in.
+TEST_F(AccountScreensTest, ASignInWhoseKeyTheDiskCannotTakeIsSaidAndKeptOnceThereIsRoom) {
+    auto login = open(ViewControllerBase::create<LoginViewController>());
+    ui->type(Query::text("请输入手机号码"), "13800000000");
+    ui->type(Query::text("请输入密码"), "secret1");
+    std::optional<platform::FullDiskScope> full;
+    full.emplace();
+    ui->tap(login->loginButton());
+    ASSERT_TRUE(runUntil([&] { return !refreshed.empty(); }));
+    EXPECT_TRUE(toastShows(accountform::kSignInNotKept));
+    const auto key = RequestManager::shareWithMessagesManager()->uid();
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(platform::readFile(platform::UserDefaults::secretFilePath()));
+    full.reset();
+    ui->advance(platform::WritesAwaitingRoom::kRetryInterval);
+    const auto secret = platform::readFile(platform::UserDefaults::secretFilePath()).value_or("");
+    EXPECT_NE(secret.find(*key), std::string::npos);
 }
 
 struct LeaveCase {

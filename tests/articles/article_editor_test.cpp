@@ -635,6 +635,30 @@ TEST_F(ArticleEditorTest, AnEditorLeftWhileItsWriterIsNotSignedInKeepsTheWordsFo
     EXPECT_TRUE(manager().keptArticleDraft()) << "a kept draft goes only when sent";
 }
 
+TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsKeptForTheAccountThatSignsInNext) {
+    // A page opens the editor while nobody is signed in. "发布" says "未登录", and the only way to sign
+    // in is to leave: the title and the body wait for the account that signs in next.
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
+    openEditor();
+    editor_->titleFild()->setText("番茄晚疫病的防治");
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    ui().tap(editor_->pressArticleButton());
+    EXPECT_TRUE(showsText("未登录"));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    editor_.reset();
+
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    manager().saveUid();
+    ui().runUntilIdle();
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治") << "the words written signed out were lost";
+    EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
+}
+
 TEST_F(ArticleEditorTest, AnotherAccountInFrontTakesTheEditorAwayAndItsWordsWaitForTheWriter) {
     // The writer's editor stays through the key check (the writer may sign in again); another
     // account signing in on the same stack finds it gone, with nothing of the writer's to publish,

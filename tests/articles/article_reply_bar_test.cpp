@@ -128,7 +128,8 @@ TEST_F(ReplyBarTest, AFailedCommentSaysWhyAndKeepsTheTypedText) {
         bool offline;
         const char* toast;
     } cases[] = {
-        {"HTTP 502", sampleserver::Reply{502, ""}, false, "网络失去连接"},
+        // An error status: the comment went out and no answer came, so it may be posted.
+        {"HTTP 502", sampleserver::Reply{502, ""}, false, "未收到回应，可能已发出，请先在列表中查看"},
         {"refused", sampleserver::Reply{200, R"({"code":"500","datas":""})"}, false, "评论失败，请稍后再试"},
         {"refused with a reason", sampleserver::Reply{200, R"({"code":-3,"message":"您已被禁言"})"}, false,
          "您已被禁言"},

@@ -548,7 +548,8 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
          "写得好",
          {"checklogin", "add"},
          false,
-         "网络失去连接"},
+         // The remark went out and no answer came: it may be posted.
+         "未收到回应，可能已发出，请先在列表中查看"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,7 +565,8 @@ TEST_F(SponsoredRemarksTest, WhatAPostDoesWhenItDoesNotGoThrough) {
         settle();
         EXPECT_EQ(arrivals({"checklogin", "add", "listbypage"}), c.sent);
         EXPECT_EQ(ui().exists(Query::text("登录失效")), c.keyRejected);
-        for (const char* toast : {"网络失去连接", "评论失败", "评论内容违规"})
+        for (const char* toast :
+             {"网络失去连接", "评论失败", "评论内容违规", "未收到回应，可能已发出，请先在列表中查看"})
             EXPECT_EQ(ui().exists(Query::text(toast)), c.toast && std::string(c.toast) == toast) << toast;
         EXPECT_FALSE(platform::isBusy(*screen->pressButton()));
         EXPECT_EQ(manager().uid().has_value(), !c.keyRejected) << "the service clears a rejected key";

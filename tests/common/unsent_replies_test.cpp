@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/full_disk.h"
+#include "platform/foundation/writes_awaiting_room.h"
+#include "tests/support/loop_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -103,6 +106,38 @@ TEST(UnsentRepliesTest, AKeptReplyOutlivesAKillForItsWriterAloneAndIsTakenOnce) 
     EXPECT_FALSE(after.take(To::question, "30112", std::string("1101"))) << "taken once, across a kill too";
     EXPECT_EQ(textOf(after.take(To::remark, "30112", std::string("601"))), "按方法打了药");
     EXPECT_FALSE(std::filesystem::exists(file)) << "nothing kept, no file";
+}
+
+class UnsentRepliesOnAFullDiskTest : public testsupport::LoopTest {
+  protected:
+    void TearDown() override {
+        platform::setDiskFull(false);
+        platform::WritesAwaitingRoom::shared().forgetForNextLaunch();
+        LoopTest::TearDown();
+    }
+};
+
+// Two replies kept for a writer; one is taken back into the bar and sent while the disk is full. The
+// list without it is written as soon as there is room, with no later keep or take: after a kill the
+// reply already sent is not in the bar again, ready to be posted twice.
+TEST_F(UnsentRepliesOnAFullDiskTest, AListChangedOnAFullDiskIsWrittenOnceThereIsRoom) {
+    testsupport::TempDir home;
+    const auto file = home / "UnsentReplies.json";
+    const UnsentReplies::FileOf fileOf = [file] { return file; };
+    {
+        UnsentReplies killed(fileOf);
+        const auto first = killed.newSend();
+        killed.keep(To::question, "30112", std::string("1101"), first, {"用几倍液？", {}, {}});
+        killed.keep(To::question, "30112", std::string("1101"), killed.newSend(), {"隔几天再打？", {}, {}});
+        platform::setDiskFull(true);
+        EXPECT_EQ(textOf(killed.takeSent(first, "30112")), "用几倍液？");
+        settle();
+        platform::setDiskFull(false);
+        advance(platform::WritesAwaitingRoom::kRetryInterval);
+    }
+    UnsentReplies next(fileOf);
+    EXPECT_EQ(textOf(next.take(To::question, "30112", std::string("1101"))), "隔几天再打？");
+    EXPECT_FALSE(next.take(To::question, "30112", std::string("1101"))) << "the reply sent is not kept";
 }
 
 TEST(UnsentRepliesTest, TheAppsRepliesAreReadAgainAtTheNextLaunchFromItsHome) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/full_disk.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
 #include "platform/foundation/user_defaults.h"
@@ -548,6 +549,43 @@ TEST_F(BridgeTest, APickAllowsAnUploadOnlyForItsPageLoadAndItsSignIn) {
         for (const auto& request : server().requests()) EXPECT_EQ(request.method, "GET") << request.target;
         EXPECT_TRUE(scripts().empty());
     }
+}
+
+// A photo picked uncut, then a head picture picked while the disk has no room for it: that pick is
+// refused and said, and the upload sends nothing (not the earlier photo as the head picture).
+TEST_F(BridgeTest, APickTheDiskCannotTakeIsRefusedAndSaidAndNoEarlierPictureGoesUpForIt) {
+    useBundledData();
+    manager().setUid("key-7");
+    showWebScreen();
+    post({{"name", "selectUserHeaderImage"}, {"callbackId", "photo"}, {"noCut", 1}});
+    ui().pressAlertAction("相册");
+    ui().advance(1);
+    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                ImagePickerSourceType::PhotoLibrary, "");
+    ui().advance(1);
+    ASSERT_TRUE(readFile(AppFolders::documents() / "yztTempImage.png"));
+
+    post({{"name", "selectUserHeaderImage"}, {"callbackId", "head"}});
+    ui().pressAlertAction("相册");
+    ui().advance(1);
+    {
+        FullDiskScope full;
+        web_->controller()->didPick(Image::filled(8, 8, Rgba{200, 10, 30, 255}),
+                                    ImagePickerSourceType::PhotoLibrary, "");
+        ui().tap(Query::text("选取"));
+        ui().advance(0.1);
+        EXPECT_TRUE(ui().exists(Query::text(WebViewContainerVC::kPictureNotKept)));
+    }
+    ui().advance(1);
+    ASSERT_EQ(web_->presentedViewController(), nullptr);
+    EXPECT_FALSE(web_->pictureFormat()) << "no pick stands";
+    EXPECT_FALSE(readFile(AppFolders::documents() / "yztTempImage.png")) << "the earlier photo's file went";
+
+    server().clearRequests();
+    web_->webView()->clearEvaluatedScripts();
+    post({{"name", "upLoadImage"}, {"callbackId", "up"}});
+    ui().advance(1);
+    for (const auto& request : server().requests()) EXPECT_EQ(request.method, "GET") << request.target;
 }
 
 TEST_F(BridgeTest, BackToSettingsPopsThreeScreensOrOneWithFiveOnTheStack) {

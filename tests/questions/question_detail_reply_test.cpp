@@ -583,7 +583,13 @@ TEST_F(QuestionDetailReplyTest, TheFormulaJoinsTheTextOfTheQuestionWhosePageChos
     ui().advance(1);
     choose(formulaOfX, "【配方：代森锰锌500倍】");
     EXPECT_EQ(x->textView()->text(), "用【配方：代森锰锌500倍】");
-    EXPECT_EQ(y->textView()->text(), "试试【配方：霜霉威600倍】");
+    // Y was taken off from beneath the page: its words wait for their writer's next bar of Y.
+    EXPECT_EQ(y->textView()->text(), "");
+    const auto keptOfY = UnsentReplies::shared().take(
+        UnsentReplies::To::question, RequestManager::shareWithMessagesManager()->signedInAccount(),
+        std::string("1102"));
+    ASSERT_TRUE(keptOfY);
+    EXPECT_EQ(keptOfY->text, "试试【配方：霜霉威600倍】");
     // A formula that names no page that chose it goes to no question.
     NotificationCenter::defaultCenter().post(notification::kSendFormulaMessage,
                                              {{"formula", "【配方：无】"}});

@@ -10,7 +10,9 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/full_disk.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/writes_awaiting_room.h"
 #include "platform/image/image.h"
+#include "tests/support/loop_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -184,6 +186,40 @@ TEST(PostDraftsTest, ADraftTheDiskHasNoRoomForIsKeptForItsWriterAndWrittenOnceTh
     EXPECT_EQ(kept->draft.text, "叶片发黄");
     ASSERT_EQ(kept->draft.pictures.size(), 1u);
     EXPECT_EQ(kept->draft.pictures[0]->height(), 2);
+}
+
+class PostDraftsOnAFullDiskTest : public testsupport::LoopTest {
+  protected:
+    void TearDown() override {
+        platform::setDiskFull(false);
+        platform::WritesAwaitingRoom::shared().forgetForNextLaunch();
+        LoopTest::TearDown();
+    }
+};
+
+// A refused question's draft waits in memory on a full disk. Room comes back and the app writes
+// something else (a setting, a kept list): the draft is written then, with no call of the drafts'
+// own, so a kill after it loses neither its words nor its picture.
+TEST_F(PostDraftsOnAFullDiskTest, ADraftWaitingForRoomIsWrittenByTheNextWriteThatGoesThrough) {
+    testsupport::TempDir home;
+    {
+        PostDrafts killed(home / "Drafts");
+        platform::setDiskFull(true);
+        const std::string id =
+            killed.keepQuestion({"501", "叶片发黄", {platform::Image::filled(3, 2, {10, 20, 30, 255})}, "4"});
+        killed.postEnded(id, false);
+        settle();
+        platform::setDiskFull(false);
+        ASSERT_TRUE(platform::writeFileAtomically(home / "other.json", "{}"));
+        settle();
+        EXPECT_TRUE(killed.isWritten(id));
+    }
+    PostDrafts next(home / "Drafts");
+    auto kept = next.newestQuestion("501");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, "叶片发黄");
+    ASSERT_EQ(kept->draft.pictures.size(), 1u);
+    EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
 }
 
 TEST(PostDraftsTest, ADraftWaitingInMemoryEndsWithItsPostOrItsScreen) {
