@@ -79,8 +79,8 @@ bool take(const chatrequests::Payment& payment, bool fromWallet, std::shared_ptr
     if (table().count(payment.answerID)) return false;
     if (!hold) hold = ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, payment.answerID);
     if (!hold) return false;
-    table()[payment.answerID] =
-        UnderWay{payment, fromWallet, RequestManager::shareWithMessagesManager()->doer(), std::move(hold), {}};
+    table()[payment.answerID] = UnderWay{
+        payment, fromWallet, RequestManager::shareWithMessagesManager()->doer(), std::move(hold), {}};
     return true;
 }
 
