@@ -44,6 +44,9 @@ struct KeptPayment {
     double handedOverUptime = 0;
     // A wallet payment whose outcome is not known (walletPaymentOutcomeUnknown).
     bool walletOutcomeUnknown = false;
+    // A mark file was written for it when it was kept: once no mark of it is left, its outcome was
+    // known (forget removes the marks, which needs no room), whatever the list on disk still says.
+    bool marked = false;
 };
 
 // The kept payments as this process knows them: read from the defaults once, and again only when
@@ -121,6 +124,21 @@ bool markedPaid(const Payment& payment) {
     return std::filesystem::exists(markOf(payment, kPaidMark), error);
 }
 
+// Whether any mark of the payment is left.
+bool hasMark(const Payment& payment) {
+    std::error_code error;
+    return std::filesystem::exists(markOf(payment, kHandedMark), error) || markedPaid(payment);
+}
+
+// The payment is no longer kept: its marks go at once. A removal needs no room, so a payment whose
+// outcome became known on a full disk, whose list could not be written, is not taken again by a
+// later launch (readKeptList drops a marked entry with no mark left).
+void removeMarks(const Payment& payment) {
+    std::error_code error;
+    std::filesystem::remove(markOf(payment, kHandedMark), error);
+    std::filesystem::remove(markOf(payment, kPaidMark), error);
+}
+
 bool withinItsDay(const KeptPayment& kept) {
     return platform::RunLoop::main().uptime() - kept.handedOverUptime <= kPaymentWaitSeconds;
 }
@@ -163,8 +181,11 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
                 *account, handedOverAt, platform::boolMember(kept, "checkOwed"),
                 platform::optionalStringMember(kept, "signIn").value_or(""),
                 platform::optionalStringMember(kept, "answerID").value_or("")},
-        awaitsResult, platform::boolMember(kept, "notPaidAnswered"), 0,
-        platform::boolMember(kept, "walletOutcomeUnknown")};
+        awaitsResult,
+        platform::boolMember(kept, "notPaidAnswered"),
+        0,
+        platform::boolMember(kept, "walletOutcomeUnknown"),
+        platform::boolMember(kept, "marked")};
 }
 
 // The same order kept twice (only an edited or damaged file holds that) is one payment: it owes its
@@ -175,6 +196,7 @@ void mergeInto(KeptPayment& kept, const KeptPayment& again) {
     kept.awaitsResult = kept.awaitsResult || again.awaitsResult;
     kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
     kept.walletOutcomeUnknown = kept.walletOutcomeUnknown || again.walletOutcomeUnknown;
+    kept.marked = kept.marked || again.marked;
     if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
         kept.payment.handedOverAt = again.payment.handedOverAt;
         kept.handedOverUptime = again.handedOverUptime;
@@ -236,20 +258,25 @@ void readKeptList(KeptList& list) {
                 add(keptPaymentFrom(entry, platform::boolMember(entry, "awaitsResult")));
         }
     }
-    bool paidMarked = false;
+    bool changed = false;
     for (auto& entry : list.entries) {
         if (entry && !withinItsDay(*entry)) entry.reset();
+        // Its outcome became known (its marks went) but the disk had no room for the list.
+        if (entry && entry->marked && !hasMark(entry->payment)) {
+            entry.reset();
+            changed = true;
+        }
         // Its "paid" came, but the disk had no room for it before a kill.
         if (entry && entry->awaitsResult && !entry->payment.checkOwed && markedPaid(entry->payment)) {
             entry->payment.checkOwed = true;
-            paidMarked = true;
+            changed = true;
         }
     }
     rebuildIndex(list);
     list.known = true;
     list.changeCount = defaults.changeCount(kPaymentKey);
     // A new stamp is kept at once, so that a later launch counts the day from this one too.
-    if (restamped || paidMarked) std::ignore = writeKeptList(list);
+    if (restamped || changed) std::ignore = writeKeptList(list);
 }
 
 // The kept payments, read again only when something else changed them on disk.
@@ -278,7 +305,8 @@ bool writeKeptList(KeptList& list) {
                                          {"awaitsResult", entry->awaitsResult},
                                          {"notPaidAnswered", entry->notPaidAnswered},
                                          {"answerID", payment.answerID},
-                                         {"walletOutcomeUnknown", entry->walletOutcomeUnknown}});
+                                         {"walletOutcomeUnknown", entry->walletOutcomeUnknown},
+                                         {"marked", entry->marked}});
         kept.push_back(std::move(entry));
         ++list.work;
     }
@@ -316,6 +344,7 @@ KeptPayment* keptEntry(KeptList& list, const Payment& payment) {
 void forget(KeptList& list, const Payment& payment) {
     const auto at = list.index.find(keyOf(payment));
     if (at == list.index.end()) return;
+    if (list.entries[at->second] && list.entries[at->second]->marked) removeMarks(payment);
     list.entries[at->second].reset();
     list.index.erase(at);
 }
@@ -398,6 +427,7 @@ bool paymentHandedOver(const Payment& handedOver) {
         if (stillOwed(*earlier)) kept.push_back(std::move(earlier));
     }
     KeptPayment waited{payment, true, before && before->notPaidAnswered, platform::RunLoop::main().uptime()};
+    waited.marked = true;
     waited.payment.checkOwed = before && before->payment.checkOwed;
     kept.push_back(waited);
     list.entries = std::move(kept);
@@ -529,12 +559,16 @@ bool walletPaymentOutcomeUnknown(const Payment& unknown) {
     if (payment.signIn.empty()) payment.signIn = currentSignIn();
     payment.checkOwed = false;
     auto& list = keptList();
+    KeptPayment* existing = keptEntry(list, payment);
+    // Its mark first, as a payment handed to the chat app gets one: the removal that ends it needs no
+    // room.
+    if (!existing && !writeHandedMark(payment)) return false;
     auto entriesBefore = list.entries;
-    if (KeptPayment* kept = keptEntry(list, payment)) {
-        kept->walletOutcomeUnknown = true;
-        kept->payment.answerID = payment.answerID;
+    if (existing) {
+        existing->walletOutcomeUnknown = true;
+        existing->payment.answerID = payment.answerID;
     } else {
-        KeptPayment entry{payment, false, false, platform::RunLoop::main().uptime(), true};
+        KeptPayment entry{payment, false, false, platform::RunLoop::main().uptime(), true, true};
         list.index.emplace(keyOf(payment), list.entries.size());
         list.entries.push_back(std::move(entry));
     }
@@ -545,13 +579,38 @@ bool walletPaymentOutcomeUnknown(const Payment& unknown) {
     return false;
 }
 
-std::vector<Payment> walletPaymentsOutcomeUnknown(const std::string& account) {
+std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
-    std::vector<Payment> unknown;
-    for (const auto& kept : keptList().entries)
-        if (kept && kept->walletOutcomeUnknown && withinItsDay(*kept) && paidBy(kept->payment, account))
-            unknown.push_back(kept->payment);
+    std::vector<OutcomeNotKnown> unknown;
+    for (const auto& kept : keptList().entries) {
+        if (!kept || !withinItsDay(*kept) || !paidBy(kept->payment, account)) continue;
+        const bool chatAppOutcomeNotKnown =
+            kept->awaitsResult || (kept->payment.checkOwed && !kept->notPaidAnswered);
+        if (kept->walletOutcomeUnknown || chatAppOutcomeNotKnown)
+            unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
+    }
     return unknown;
+}
+
+bool paymentOutcomeKnown(const Payment& payment, bool paid) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto& list = keptList();
+    KeptPayment* kept = keptEntry(list, payment);
+    if (!kept) return false;
+    if (paid) {
+        forget(list, payment);
+        waiting().checking.erase(keyOf(payment));
+    } else if (kept->walletOutcomeUnknown) {
+        kept->walletOutcomeUnknown = false;
+        if (!kept->awaitsResult && !kept->payment.checkOwed) forget(list, payment);
+    } else if (kept->payment.checkOwed) {
+        kept->notPaidAnswered = true;
+    } else {
+        // Not paid while the chat app's result is still waited for: the result may still come.
+        return true;
+    }
+    keepKeptList(list);
+    return true;
 }
 
 void walletPaymentSettled(const Payment& payment) {

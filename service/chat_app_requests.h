@@ -142,11 +142,22 @@ bool paymentCheckUnderWay(const Payment& payment);
 // out); a sign-out keeps it for its payer. False when the file could not take it (a full disk):
 // nothing changed, and it must not go.
 bool walletPaymentOutcomeUnknown(const Payment& payment);
-// The wallet payments of `account` (found as paidBy finds them) whose outcome is not known, oldest
-// first.
-std::vector<Payment> walletPaymentsOutcomeUnknown(const std::string& account);
 // A check of a wallet payment answered paid or not paid: it is no longer kept.
 void walletPaymentSettled(const Payment& payment);
+
+// A payment of `account` (found as paidBy finds them) whose outcome is not known: a wallet payment
+// that went out with no answer, or one handed to the chat app whose result is still waited for, or
+// whose "paid" the server has not confirmed and not answered "not paid" to. Oldest first.
+struct OutcomeNotKnown {
+    Payment payment;
+    bool fromWallet = false;
+};
+std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account);
+// A check of the order answered (paid or not), whichever way it was paid: paid ends the payment (it is
+// no longer kept, nor checked again by any launch, even when the disk cannot take the list); not paid
+// settles a wallet payment and marks a chat-app payment's check as answered "not paid". False when no
+// such payment is kept.
+bool paymentOutcomeKnown(const Payment& payment, bool paid);
 
 // Hands the chat app a web page to share and waits for its result; a share handed over earlier is no
 // longer waited for. False when the chat app did not take it (nothing waits then).

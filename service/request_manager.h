@@ -772,10 +772,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // handed over, and the payment then waits on disk for its one result (service/chat_app_requests.h);
     // NO when the server or the chat app refused it, or when `stillWanted`, asked as the pay
     // parameters arrive, says the payment is no longer made (the user left the screen that asked):
-    // nothing goes to the chat app then. The failure block without a reply.
+    // nothing goes to the chat app then. The failure block without a reply. A red packet's payment
+    // is kept with the answer it thanks (`answerID`).
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {});
+        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {});
     // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the flag "1"
     // (the number 1 or the text "1", as serverFlagIs reads flags);
     // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
@@ -798,10 +799,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // makes the balance VKWalletManager knows unknown before the block runs; so does a withdrawal.
     // A request that went out and got no answer (a timeout, a connection cut) may have been paid:
     // with `outcomeUnknown` given, it goes there instead of the block's NO, which then means only a
-    // refusal or a request that never left (offline).
+    // refusal or a request that never left (offline). Either goes to `refused` too, when given, after
+    // the block's NO: a refusal with the server's words, a request that never left as no reply.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
-        std::function<void()> outcomeUnknown = nullptr);
+        std::function<void()> outcomeUnknown = nullptr, BlockHandleFailure refused = {});
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only
     // (or `outcomeUnknown`, as for a payment above).
     void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(

@@ -47,15 +47,17 @@ void moneyLeftTheWallet() {
 
 // A payment or withdrawal from the wallet that got no answer may have gone through all the same:
 // the balance known so far is forgotten as well. A request that never left failed: the block gets
-// NO. One that went out has an outcome nobody knows yet: it goes to `outcomeUnknown` when given (the
-// block's NO otherwise).
-OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block, std::function<void()> outcomeUnknown) {
-    return
-        [block = std::move(block), outcomeUnknown = std::move(outcomeUnknown)](const platform::Error& error) {
-            moneyLeftTheWallet();
-            if (outcomeUnknown && !platform::requestNeverSent(error)) return outcomeUnknown();
-            if (block) block(false);
-        };
+// NO (and `neverSent`, when given, as a failure with no reply). One that went out has an outcome
+// nobody knows yet: it goes to `outcomeUnknown` when given (the block's NO otherwise).
+OnFailure moneyMayHaveLeft(RequestManager::BlockHandleIsSuccess block, std::function<void()> outcomeUnknown,
+                           BlockHandleFailure neverSent = {}) {
+    return [block = std::move(block), outcomeUnknown = std::move(outcomeUnknown),
+            neverSent = std::move(neverSent)](const platform::Error& error) {
+        moneyLeftTheWallet();
+        if (outcomeUnknown && !platform::requestNeverSent(error)) return outcomeUnknown();
+        if (block) block(false);
+        if (neverSent) neverSent(RequestFailure::noReply());
+    };
 }
 
 // The stored order number; none when nothing (or an empty text) is stored.
@@ -191,17 +193,17 @@ void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageD
 
 void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
     const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-    chatrequests::PaymentKind kind, std::function<bool()> stillWanted) {
+    chatrequests::PaymentKind kind, std::function<bool()> stillWanted, std::string answerID) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            paySn, payType, block, failure, kind, stillWanted));
+            paySn, payType, block, failure, kind, stillWanted, answerID));
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
     // The payment belongs to the account that asks for it.
     const std::string account = signedInAccount();
     GET(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
-        [paySn, kind, account, stillWanted, block, failure](const ServiceReply& reply) {
+        [paySn, kind, account, stillWanted, block, failure, answerID](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
             // A payment the user no longer makes (the screen that asked for it is gone) is not
@@ -211,7 +213,8 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
                 // A payment result may come back from now on (the application delegate asks), even
                 // to a fresh launch: the payment is kept on disk with its order and account first,
                 // and one that cannot be kept (a full disk) is not handed over: the failure says why.
-                const chatrequests::Payment payment{paySn.value_or(""), kind, account, platform::now()};
+                chatrequests::Payment payment{paySn.value_or(""), kind, account, platform::now()};
+                payment.answerID = answerID;
                 if (!chatrequests::paymentHandedOver(payment)) {
                     if (failure)
                         failure(platform::Error(chatrequests::PaymentKeepErrorCode::NotKept,
@@ -287,17 +290,18 @@ void RequestManager::requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure
 
 void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
     const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
-    std::function<void()> outcomeUnknown) {
-    YZT_CONTINUE_ON_MAIN_THREAD(
-        requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(paySN, payPwd, block, outcomeUnknown));
+    std::function<void()> outcomeUnknown, BlockHandleFailure refused) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+        paySN, payPwd, block, outcomeUnknown, refused));
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
-        [block](const ServiceReply& reply) {
+        [block, refused](const ServiceReply& reply) {
             if (reply.codeIsText200()) moneyLeftTheWallet();
             if (block) block(reply.codeIsText200());
+            if (!reply.codeIsText200() && refused) refused(RequestFailure::refusal(reply));
         },
-        moneyMayHaveLeft(block, outcomeUnknown));
+        moneyMayHaveLeft(block, outcomeUnknown, refused));
 }
 
 void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(

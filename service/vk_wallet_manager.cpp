@@ -62,6 +62,7 @@ bool VKWalletManager::balanceReadFailureToSay(const BalanceRead& readMark) {
 
 void VKWalletManager::forgetAccount() {
     isSetPWD_ = false;
+    walletStateKnown_ = false;
     isBindWX_ = false;
     balanceReadOwed_ = false;
     forgetBalance();

@@ -82,7 +82,16 @@ class VKWalletManager {
     bool ReChargeOrCash() const { return ReChargeOrCash_; }
     void setReChargeOrCash(bool v) { ReChargeOrCash_ = v; }
     bool isSetPWD() const { return isSetPWD_; }
-    void setIsSetPWD(bool v) { isSetPWD_ = v; }
+    // Set by a wallet information reply, or by a trade password the server took: from then on the
+    // wallet's state (whether it has a trade password) is known.
+    void setIsSetPWD(bool v) {
+        isSetPWD_ = v;
+        walletStateKnown_ = true;
+    }
+    // Whether the wallet's state is known: false when the app starts and after a sign-out, until a
+    // wallet information reply (or a trade password set) says it. Until then isSetPWD() says nothing:
+    // NO is no "no password".
+    bool walletStateKnown() const { return walletStateKnown_; }
 
     // The signed-in account is gone: its balance is no longer known (nor owed a read) and its flags go
     // back to how the app starts, until the next wallet information reply.
@@ -104,6 +113,7 @@ class VKWalletManager {
     bool isBindWX_ = false;
     bool ReChargeOrCash_ = false;
     bool isSetPWD_ = false;
+    bool walletStateKnown_ = false;
     // Goes up each time the known balance stops being true.
     uint64_t balanceEpoch_ = 0;
     // Go up each time a read brings the balance, and each time a read's failure is said.

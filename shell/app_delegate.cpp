@@ -36,7 +36,7 @@
 #include "service/vk_unread_messages_manager.h"
 #include "shell/custom_tab_bar_controller.h"
 #include "shell/tab_bar_badges.h"
-#include "wallet/vk_choose_pay_way_view_controller.h"
+#include "wallet/payments_under_way.h"
 #include "wallet/wallet_scenes.h"
 #include "wallet/wallet_support.h"
 
@@ -92,12 +92,12 @@ void AppDelegate::paymentsAtSignInChange() {
 }
 
 void AppDelegate::checkPaymentsOwedToTheSignIn() {
-    if (!hasLoginKey()) return;
-    checkPayments(
-        chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount()));
-    // Red packets paid from the wallet with no answer before a kill or a sign-out: their answers'
-    // 确认支付 waits for their checks.
-    VKChoosePayWayViewController::checkKeptPaymentsOutcomeUnknown();
+    if (hasLoginKey())
+        checkPayments(
+            chatrequests::paymentsOwingCheck(RequestManager::shareWithMessagesManager()->signedInAccount()));
+    // Red packets paid with no outcome known before a kill or a sign-out: their answers' 确认支付 waits
+    // for their checks; those of a sign-in that ended leave this run's table.
+    payments::takeKept();
 }
 
 bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
@@ -185,8 +185,9 @@ void AppDelegate::addNavAndTabBar() {
             auto self = weak.lock();
             if (!self || !self->isNetworkEnable()) return;
             // A check, a read of the balance or of the followed crops, that failed for want of a
-            // network can be made now.
+            // network can be made now; so is each check of a payment whose outcome is not known.
             self->checkOwedPaymentsNow();
+            payments::checkAll();
             wallet::readOwedBalance();
             RequestManager::shareWithMessagesManager()->readOwedHomeGrid();
         });
@@ -304,7 +305,14 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
     auto manager = RequestManager::shareWithMessagesManager();
     manager->requestUserKeyCanUseBlockHandleIsSuccess([weak, rightsCleared](bool usable) {
         auto self = weak.lock();
-        if (!self || usable) return;
+        if (!self) return;
+        if (usable) {
+            // Back in front with a key the server takes: each payment whose outcome is not known is
+            // checked again (with a refused key, it waits for its payer's next sign-in).
+            self->checkOwedPaymentsNow();
+            payments::checkAll();
+            return;
+        }
         if (self->window_)
             SomeEssentialWordsAlert::initOneAlertWithViewController_ActionTittle(
                 self->window_->rootViewController(), "登陆已失效，请重新登陆！");

@@ -23,6 +23,7 @@
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "shell/app_delegate.h"
+#include "wallet/payments_under_way.h"
 #include "wallet/wallet_support.h"
 
 using namespace platform;
@@ -60,6 +61,9 @@ void AppDelegate::onResp(const ChatResponse& response) {
                 consoleLog("chat app: a payment result with no payment under way is ignored");
                 return;
             }
+            // A red packet the chat app says it paid is its answer's act under way until its check
+            // answers, even when an earlier check found it not paid yet.
+            if (response.errCode == ChatAppErrorCode::Success) payments::outcomeNotKnown(*payment, false);
             return onPayResponse(response.errCode, *payment);
         }
         case ChatResponseKind::Auth:
@@ -97,6 +101,7 @@ void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Pa
         return;
     }
     // The order is cancelled; the user hears that the payment did not go through, however it ended.
+    payments::answered(payment, false);
     showResultHint(errCode == ChatAppErrorCode::UserCancel ? "订单已取消" : "支付失败");
     RequestManager::shareWithMessagesManager()->requestCancelWxPayOrderWithPaySN_BlockHandelSuccess_failure(
         payment.paySN, [](bool) {}, [](const Error&) {});
@@ -183,7 +188,14 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
     group.answers.clear();
     const std::vector<bool> owed = chatrequests::paymentChecksAnswered(answers);
     bool paid = false, notConfirmed = false;
+    const bool lastTry = group.tryIndex >= std::size(chatrequests::kPaymentRecheckDelays);
     for (size_t i = 0; i < answers.size(); ++i) {
+        // A red packet's hold lets go once its check says paid, or still not paid at the last try; no
+        // answer keeps it, to be checked again whenever it can be.
+        const auto answer = answers[i].answer;
+        if (owed[i] && (answer == chatrequests::CheckAnswer::paid ||
+                        (answer == chatrequests::CheckAnswer::notPaid && lastTry)))
+            payments::answered(answers[i].payment, answer == chatrequests::CheckAnswer::paid);
         if (owed[i] && answers[i].answer == chatrequests::CheckAnswer::paid) paid = true;
         if (owed[i] && answers[i].answer != chatrequests::CheckAnswer::paid) {
             notConfirmed = true;

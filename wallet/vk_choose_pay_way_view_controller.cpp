@@ -21,6 +21,7 @@
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
 #include "service/wns_utils.h"
+#include "wallet/payments_under_way.h"
 #include "wallet/wallet_support.h"
 
 using namespace platform;
@@ -31,30 +32,8 @@ constexpr int kPanelTags[] = {100, 101, 102};
 // A refused order whose reply says nothing.
 constexpr const char* kOrderRefused = "订单提交失败！";
 
-// The red packets paid from the wallet whose payment went out and got no answer, by the answer they
-// thank: each is its answer's act under way (ActsUnderWay, ItemAct::Kind::redPacketPay) until a check
-// of its order says paid or not paid, whatever screen is shown then. A screen opened again for the
-// answer finds it: 确认支付 stays disabled and the order is checked again, so that a red packet whose
-// payment may have gone through is not paid a second time. It is its payer's: a screen shown to
-// another sign-in drops it from this table. Each is kept on disk, too, with the payments kept for the
-// chat app (chatrequests::walletPaymentOutcomeUnknown), so that a kill does not end it: the next
-// launch (or sign-in of its payer) puts it here again and checks it.
-struct UnknownPayment {
-    chatrequests::Payment kept;
-    RequestManager::Doer payer;
-    std::shared_ptr<BusyHold> underWay;
-    // 确认支付 of the screens opened for the answer since, shown disabled until it is settled.
-    std::vector<std::shared_ptr<BusyHold>> shownDisabled;
-    bool checking = false;
-};
-
-std::map<std::string, UnknownPayment>& unknownPayments() {
-    static auto* payments = new std::map<std::string, UnknownPayment>;
-    return *payments;
-}
-
 // The payment as the kept payments keep it: the signed-in account's, for the answer.
-chatrequests::Payment keptWalletPayment(const std::string& paySN, const std::string& replyID) {
+chatrequests::Payment keptPayment(const std::string& paySN, const std::string& replyID) {
     chatrequests::Payment payment;
     payment.paySN = paySN;
     payment.kind = chatrequests::PaymentKind::redPacket;
@@ -62,32 +41,6 @@ chatrequests::Payment keptWalletPayment(const std::string& paySN, const std::str
     payment.handedOverAt = platform::now();
     payment.answerID = replyID;
     return payment;
-}
-
-// The payment of `replyID` whose outcome was not known is settled (`answered`: its check said paid or
-// not paid, and it goes from the disk too) or dropped from this run's table (kept on disk for its
-// payer): the answer may be paid again.
-void settleUnknownPayment(const std::string& replyID, bool answered) {
-    const auto found = unknownPayments().find(replyID);
-    if (found == unknownPayments().end()) return;
-    auto underWay = std::move(found->second.underWay);
-    auto shown = std::move(found->second.shownDisabled);
-    const chatrequests::Payment kept = found->second.kept;
-    unknownPayments().erase(found);
-    if (answered) chatrequests::walletPaymentSettled(kept);
-    if (underWay) underWay->release();
-    for (auto& disabled : shown) disabled->release();
-}
-
-// An unknown payment kept by an earlier run (or an earlier sign-in of its payer) is this run's again;
-// false when the table has one for the answer already, or the answer's payment is under way.
-bool takeKeptUnknownPayment(const chatrequests::Payment& kept) {
-    if (kept.answerID.empty() || unknownPayments().count(kept.answerID)) return false;
-    auto underWay = ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, kept.answerID);
-    if (!underWay) return false;
-    unknownPayments()[kept.answerID] =
-        UnknownPayment{kept, RequestManager::shareWithMessagesManager()->doer(), std::move(underWay), {}};
-    return true;
 }
 
 std::shared_ptr<Button> methodButton(const Rect& frame, const std::string& title, int tag) {
@@ -117,20 +70,11 @@ void VKChoosePayWayViewController::viewDidLoad() {
     setBoard();
     setTitle("送红包");
     choose(*chooseWeixinButton_);
-    // 确认支付 is busy while a payment of this answer's red packet is under way, from any screen.
+    // 确认支付 is busy while a payment of this answer's red packet is under way, from any screen, and
+    // stays off while one whose outcome is not known is checked again.
     const std::string replyID = packet_.packet().replyID.value_or("");
     ActsUnderWay::shared().show(*send_, ItemAct::Kind::redPacketPay, replyID);
-    auto unknown = unknownPayments().find(replyID);
-    if (unknown != unknownPayments().end() && !requestManager_->isSignedInAs(unknown->second.payer))
-        settleUnknownPayment(replyID, false);
-    if (!unknownPayments().count(replyID))
-        for (const auto& kept :
-             chatrequests::walletPaymentsOutcomeUnknown(requestManager_->signedInAccount()))
-            if (kept.answerID == replyID) std::ignore = takeKeptUnknownPayment(kept);
-    unknown = unknownPayments().find(replyID);
-    if (unknown == unknownPayments().end()) return;
-    unknown->second.shownDisabled.push_back(holdDisabled(*send_));
-    checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
+    payments::screenOpened(replyID, *send_, view());
 }
 
 void VKChoosePayWayViewController::layOut() {
@@ -217,7 +161,9 @@ void VKChoosePayWayViewController::choose(Button& sender) {
 void VKChoosePayWayViewController::sendPacket() {
     // One payment a tap: 确认支付 stays disabled while its order or its pay parameters are out.
     if (platform::isBusy(*send_)) return;
-    // The method is checked before any order exists: an order that cannot be paid is never made.
+    // The method is checked before any order exists: an order that cannot be paid is never made. Not
+    // knowing the wallet is no "no password": the user is told and may read it again.
+    if (walletChosen() && !walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
     if (walletChosen() && !walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletChosen() && !ChatApp::isInstalled()) {
         Application::shared().openURL(ChatApp::installPageURL());
@@ -296,13 +242,22 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
     auto notStarted = [](VKChoosePayWayViewController& self) {
         ToastHelper::showError_toView("微信支付启动失败！", self.view());
     };
+    const std::string replyID = packet_.packet().replyID.value_or("");
+    auto said = replyForScreen(weak, WhileScreen::onTop,
+                               [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
+                                   if (!handedOver) notStarted(self);
+                               });
     requestManager_->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         paySN, std::nullopt,
-        releasingAfter(paying,
-                       replyForScreen(weak, WhileScreen::onTop,
-                                      [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
-                                          if (!handedOver) notStarted(self);
-                                      })),
+        // Handed to the chat app, the payment stays the answer's act under way, its hold kept, until a
+        // check of its order says paid or not paid (or the chat app says it was not made).
+        [paying, said, payment = keptPayment(paySN, replyID)](bool handedOver) mutable {
+            if (handedOver)
+                payments::outcomeNotKnown(payment, false, paying);
+            else
+                paying->release();
+            said(handedOver);
+        },
         releasingAfter(paying,
                        replyForScreen(weak, WhileScreen::onTop,
                                       [notStarted](VKChoosePayWayViewController& self, const Error& error) {
@@ -311,7 +266,7 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
                                                                                    self.view());
                                           notStarted(self);
                                       })),
-        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop));
+        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop), replyID);
 }
 
 void VKChoosePayWayViewController::changePay(const std::string& paySN,
@@ -336,7 +291,7 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
     const std::string replyID = packet_.packet().replyID.value_or("");
     // The payment is kept on disk, with its payer, before it goes: a kill while it is out leaves it
     // owing its check at the next launch. One the disk cannot take does not go.
-    const chatrequests::Payment kept = keptWalletPayment(paySN, replyID);
+    const chatrequests::Payment kept = keptPayment(paySN, replyID);
     if (!replyID.empty() && !chatrequests::walletPaymentOutcomeUnknown(kept)) {
         paying->release();
         return ToastHelper::showError_toView(chatrequests::kPaymentNotKept, view());
@@ -350,79 +305,30 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                            // Money that left the wallet (or may have, without an answer) has left its
                            // balance unknown: the line shows "--" already, and the balance is read again.
                            if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
-                           if (auto self = weak.lock()) return self->onWalletPayReplied(isSuccess);
+                           // A refusal is said with the server's words, below.
+                           if (!isSuccess) return;
+                           if (auto self = weak.lock()) return self->onWalletPayReplied(true);
                            // Without the screen the message shows over the whole window.
-                           isSuccess ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
-                                     : ToastHelper::showError_toView("支付失败！", nullptr);
+                           ToastHelper::showSuccess_toView(payments::kPaid, nullptr);
                        }),
-        // Without an answer the payment stays under way (its hold is kept, not let go) until its
-        // outcome is known.
-        // It stays kept on disk until its check answers.
-        [weak, paySN, paying, replyID, kept, payer = requestManager_->doer()] {
-            if (!replyID.empty()) unknownPayments()[replyID] = UnknownPayment{kept, payer, paying, {}};
-            if (auto self = weak.lock()) return self->onWalletPayOutcomeUnknown(paySN);
-            wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, nullptr);
-            checkUnknownPayment(replyID);
+        // Without an answer the payment stays under way (its hold is kept, not let go), on disk too,
+        // until a check of its order says whether it was paid.
+        [weak, paying, kept] {
+            payments::outcomeNotKnown(kept, true, paying);
+            wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, wallet::toastView(weak));
+            payments::check(kept.answerID, wallet::toastView(weak));
+        },
+        // Refused (a wrong password, a balance spent elsewhere, or a request that never left): said in
+        // the server's words, and the balance the screen knew is read again.
+        [weak](const RequestFailure& failure) {
+            wallet::readBalanceAgain();
+            toastFailure(failure, payments::kNotPaid, wallet::toastView(weak));
         });
 }
 
-void VKChoosePayWayViewController::onWalletPayOutcomeUnknown(const std::string& paySN) {
-    wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, view());
-    const std::string replyID = packet_.packet().replyID.value_or("");
-    if (!unknownPayments().count(replyID)) {
-        // A red packet with no answer to keep it by: this screen keeps 确认支付 disabled until the
-        // order's check answers.
-        outcomeUnknown_ = holdDisabled(*send_);
-        unknownPayments()[replyID] =
-            UnknownPayment{keptWalletPayment(paySN, replyID), requestManager_->doer(), outcomeUnknown_, {}};
-    }
-    checkUnknownPayment(replyID, weakAs<VKChoosePayWayViewController>());
-}
-
-void VKChoosePayWayViewController::checkUnknownPayment(const std::string& replyID,
-                                                       std::weak_ptr<VKChoosePayWayViewController> screen) {
-    const auto found = unknownPayments().find(replyID);
-    if (found == unknownPayments().end() || found->second.checking) return;
-    found->second.checking = true;
-    const UnknownPayment& payment = found->second;
-    // Only an answer of the order's check settles it; a check with no answer (or refused) says
-    // nothing of the payment, and 确认支付 stays disabled, here and on any screen of the answer.
-    auto checked = [replyID, paySN = payment.kept.paySN] {
-        const auto same = unknownPayments().find(replyID);
-        if (same == unknownPayments().end() || same->second.kept.paySN != paySN) return false;
-        same->second.checking = false;
-        return true;
-    };
-    RequestManager::shareWithMessagesManager()->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
-        payment.kept.paySN,
-        [screen, replyID, checked](bool paid) {
-            if (!checked()) return;
-            settleUnknownPayment(replyID, true);
-            if (paid) {
-                VKWalletManager::shareWalletManager()->moneyLeft();
-                wallet::reloadBalance();
-            }
-            if (auto self = screen.lock()) {
-                if (self->outcomeUnknown_) self->outcomeUnknown_->release();
-                self->outcomeUnknown_.reset();
-                return self->onWalletPayReplied(paid);
-            }
-            paid ? ToastHelper::showSuccess_toView("支付成功！", nullptr)
-                 : ToastHelper::showError_toView("支付失败！", nullptr);
-        },
-        [checked](const Error&) { std::ignore = checked(); });
-}
-
-void VKChoosePayWayViewController::checkKeptPaymentsOutcomeUnknown() {
-    auto manager = RequestManager::shareWithMessagesManager();
-    if (!manager->uid()) return;
-    for (const auto& kept : chatrequests::walletPaymentsOutcomeUnknown(manager->signedInAccount()))
-        if (takeKeptUnknownPayment(kept)) checkUnknownPayment(kept.answerID);
-}
-
 void VKChoosePayWayViewController::onWalletPayReplied(bool isSuccess) {
-    isSuccess ? ToastHelper::showSuccess_toView("支付成功！", view())
-              : ToastHelper::showError_toView("支付失败！", view());
+    isSuccess ? ToastHelper::showSuccess_toView(payments::kPaid, view())
+              : ToastHelper::showError_toView(payments::kNotPaid, view());
 }
 
 void VKChoosePayWayViewController::onBalanceRefreshed() {

@@ -57,20 +57,6 @@ class VKChoosePayWayViewController : public ChirdViewController {
     void onWalletPayPasswordEntered(const std::string& paySN, const std::string& digits,
                                     std::shared_ptr<platform::BusyHold> paying);
     void onWalletPayReplied(bool isSuccess);
-    // The wallet payment of order `paySN` went out and no answer came: not said failed (it may have
-    // been paid) but not known, the balance read again, and 确认支付 disabled until the order's check
-    // says whether it was paid (paid: said paid; not paid: it may be paid again); a check with no
-    // answer leaves it disabled.
-    void onWalletPayOutcomeUnknown(const std::string& paySN);
-    // Checks the order of the answer's red packet whose payment's outcome is not known: paid or not
-    // paid settles it (said on `screen` while it lives, on the window otherwise); no answer leaves it
-    // under way. One check at a time.
-    static void checkUnknownPayment(const std::string& replyID,
-                                    std::weak_ptr<VKChoosePayWayViewController> screen = {});
-    // At launch and at each change of sign-in: the red packets the signed-in payer paid from the
-    // wallet with no answer, kept on disk by an earlier run (chatrequests::walletPaymentsOutcomeUnknown),
-    // are their answers' acts under way again, and each order is checked once.
-    static void checkKeptPaymentsOutcomeUnknown();
     // On each appearance and on VKWalletManager::kWalletMoneyDidChange: the balance line shows the
     // balance VKWalletManager knows now ("--" after a payment until it is read again).
     void onBalanceRefreshed();
@@ -95,9 +81,6 @@ class VKChoosePayWayViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken balanceObserver_;
-    // Keeps 确认支付 disabled while the wallet payment of a red packet with no answer id has an
-    // outcome not known (one with an answer is held by its answer, on every screen of it).
-    std::shared_ptr<platform::BusyHold> outcomeUnknown_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;
 };

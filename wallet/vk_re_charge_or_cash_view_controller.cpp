@@ -217,6 +217,8 @@ void VKReChargeOrCashViewController::rechargeFailed() {
 // --- withdrawal ---
 
 void VKReChargeOrCashViewController::withdraw() {
+    // Not knowing the wallet is no "no password": the user is told and may read it again.
+    if (!walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
     if (!walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletManager_->isBindWX()) {
         auto alert = View::create<AlertView>(std::string("请先绑定微信"),

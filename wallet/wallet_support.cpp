@@ -4,6 +4,7 @@
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text/font.h"
 #include "service/http_service.h"
@@ -120,6 +121,10 @@ void readOwedBalance() {
 }
 
 void readBalanceAfterPaymentConfirmed() {
+    readBalanceAgain();
+}
+
+void readBalanceAgain() {
     VKWalletManager::shareWalletManager()->moneyArrived();
     reloadBalance();
 }
@@ -158,6 +163,23 @@ bool isDigits(const std::string& text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+void sayWalletStateUnknown(ViewControllerBase& screen) {
+    auto alert = AlertController::create(std::string(kWalletStateUnknownTitle),
+                                         std::string(kWalletStateUnknown), AlertStyle::Alert);
+    std::weak_ptr<ViewControllerBase> weak = screen.sharedAs<ViewControllerBase>();
+    alert->addAction(AlertAction::create("取消", AlertActionStyle::Cancel));
+    alert->addAction(AlertAction::create(kReadWalletAgain, AlertActionStyle::Default, [weak](AlertAction&) {
+        loadWalletInfo([weak](const std::optional<WalletInfo>& info) {
+            if (!info) return sayBalanceReadFailed(weak.lock());
+            // The balance it brought is kept already; the flags are the wallet's own.
+            auto wallet = VKWalletManager::shareWalletManager();
+            wallet->setIsSetPWD(info->isSetPWD);
+            wallet->setIsBindWX(info->isBindWX);
+        });
+    }));
+    screen.present(alert, true);
 }
 
 std::shared_ptr<View> toastView(const std::weak_ptr<ViewControllerBase>& screen) {

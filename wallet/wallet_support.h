@@ -87,6 +87,9 @@ platform::ObserverToken sayBalanceReadFailures(const std::weak_ptr<platform::Vie
 // current (VKWalletManager::moneyArrived: "--" on every screen that shows it) and is read again
 // once, whether or not a screen that shows it is open.
 void readBalanceAfterPaymentConfirmed();
+// The balance known may no longer be the server's (a payment refused for want of money that another
+// phone spent): it is forgotten ("--" on every screen that shows it) and read again.
+void readBalanceAgain();
 
 // The balance as the screens show and keep it: "￥" and the yuan with two decimals.
 std::string walletMoneyText(int64_t fen);
@@ -109,6 +112,16 @@ int64_t fenOfText(const std::optional<std::string>& fenText);
 
 // Only the digits 0-9, at least one.
 bool isDigits(const std::string& text);
+
+// The wallet's state is not known (VKWalletManager::walletStateKnown: no wallet information came):
+// a withdrawal or a wallet payment cannot tell whether a trade password is set. `screen` says so and
+// offers to read the wallet again ("重新读取"); a read that comes keeps the wallet's flags, so the next
+// tap goes on as the wallet says (only a "no password" opens 设置钱包密码). A read that does not come is
+// said (kBalanceReadFailed).
+void sayWalletStateUnknown(platform::ViewControllerBase& screen);
+constexpr const char* kWalletStateUnknownTitle = "钱包信息未能读取";
+constexpr const char* kWalletStateUnknown = "暂时无法确认钱包状态，请重新读取后再试";
+constexpr const char* kReadWalletAgain = "重新读取";
 
 // Where a screen's message goes: its view, or the key window when the screen is gone.
 std::shared_ptr<platform::View> toastView(const std::weak_ptr<platform::ViewControllerBase>& screen);

@@ -1154,6 +1154,44 @@ TEST_F(WalletOrdersTest, APaidTheDiskHadNoRoomForIsStillCheckedAfterAKill) {
     EXPECT_TRUE(chatrequests::takePayResult(account)) << "its result still counts";
 }
 
+// A payment whose check confirms it on a full disk: the kept list cannot be written, but its record is
+// removed all the same (a removal needs no room), so no later launch checks it, or says it, again.
+// So for a recharge the chat app called paid and for a red packet paid from the wallet with no answer.
+TEST_F(WalletOrdersTest, APaymentConfirmedOnAFullDiskIsNotCheckedAgainByALaterLaunch) {
+    const std::string account = "10001";
+    struct Case {
+        const char* name;
+        bool fromWallet;
+    };
+    for (const Case c : {Case{"a recharge through the chat app", false}, Case{"a wallet payment", true}}) {
+        SCOPED_TRACE(c.name);
+        chatrequests::Payment payment{
+            c.fromWallet ? "HB8" : "CZ8",
+            c.fromWallet ? chatrequests::PaymentKind::redPacket : chatrequests::PaymentKind::recharge,
+            account, platform::now()};
+        if (c.fromWallet) {
+            payment.answerID = "1100";
+            ASSERT_TRUE(chatrequests::walletPaymentOutcomeUnknown(payment));
+        } else {
+            ASSERT_TRUE(chatrequests::paymentHandedOver(payment));
+            ASSERT_TRUE(chatrequests::takePaidResult(account));
+        }
+        killed();
+        ASSERT_EQ(chatrequests::paymentsOutcomeNotKnown(account).size(), 1u) << "kept through a kill";
+        {
+            platform::FullDiskScope full;
+            ASSERT_TRUE(chatrequests::paymentOutcomeKnown(payment, true));
+            killed();
+            EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown(account).empty()) << "launch on the full disk";
+            EXPECT_TRUE(owingCheck(account).empty());
+            killed();
+            EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown(account).empty()) << "and the launch after";
+        }
+        killed();
+        EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown(account).empty()) << "once there is room";
+    }
+}
+
 // A recharge made while the profile's read was refused (the account id not known) is kept under the
 // sign-in that made it: after a kill, when the profile names the account, its "paid" is taken and its
 // check owed to that account.

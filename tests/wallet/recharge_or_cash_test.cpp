@@ -193,6 +193,48 @@ TEST_F(RechargeOrCashTest, WithoutATradePasswordTheWithdrawalOpensTheTradePasswo
     EXPECT_EQ(orderRequests(), 0u);
 }
 
+// The wallet could not be read (no wallet information came since the launch): that says nothing of
+// a trade password. The withdrawal says so and offers to read the wallet again; only a read that
+// says "no password" opens the trade-password screen, one that says a password is set goes on.
+TEST_F(RechargeOrCashTest, WithTheWalletUnreadTheWithdrawalSaysSoAndReadsItAgainOnRequest) {
+    const struct {
+        const char* needPwd;
+        bool opensSetPass;
+    } cases[] = {{"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.needPwd);
+        wallet().forgetAccount();
+        ASSERT_FALSE(wallet().walletStateKnown());
+        auto screen = openMode(false);
+        typeAmount("1");
+        press(screen);
+        EXPECT_FALSE(std::dynamic_pointer_cast<VKSetPassWordViewController>(top())) << "not asked to set one";
+        auto alert = std::dynamic_pointer_cast<platform::AlertController>(
+            screen->presentedViewController() ? screen->presentedViewController()
+                                              : nav_->presentedViewController());
+        ASSERT_TRUE(alert) << "the wallet's state is said";
+        EXPECT_EQ(alert->message(), std::optional<std::string>(wallet::kWalletStateUnknown));
+        EXPECT_FALSE(shows("未能核对钱包余额，请返回钱包刷新后再试！"));
+        server().clearRequests();
+        server().setReply(kWallet, "info",
+                          std::string(R"({"code":200,"NeedPwd":")") + c.needPwd +
+                              R"(","datas":{"MyFee":1234,"IsBindWx":"1"}})");
+        ui().pressAlertAction(wallet::kReadWalletAgain);
+        settle();
+        EXPECT_EQ(sent(kWallet, "info").size(), 1u);
+        EXPECT_TRUE(wallet().walletStateKnown());
+        press(screen);
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<VKSetPassWordViewController>(top())),
+                  c.opensSetPass);
+        if (!c.opensSetPass) {
+            EXPECT_TRUE(sheet()) << "the password sheet of the withdrawal";
+        }
+        ui().advance(2);
+        nav_->popToRootViewControllerAnimated(false);
+        settle();
+    }
+}
+
 TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     wallet().setIsSetPWD(true);
     wallet().setIsBindWX(false);

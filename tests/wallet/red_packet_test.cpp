@@ -10,12 +10,14 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/image/image.h"
 #include "platform/image/image_loader.h"
+#include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "service/chat_app_requests.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
+#include "wallet/payments_under_way.h"
 #include "wallet/vk_choose_pay_way_view_controller.h"
 #include "wallet/vk_send_red_packet_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
@@ -210,7 +212,13 @@ TEST_F(RedPacketTest, AWeChatPaymentCreatesTheOrderWithItsFieldsAndPaysIt) {
     EXPECT_TRUE(shows("正在启动微信！"));
     ASSERT_EQ(ChatApp::sentRequests().size(), 1u);
     EXPECT_TRUE(std::holds_alternative<ChatPayRequest>(ChatApp::sentRequests()[0]));
-    EXPECT_TRUE(screen->send()->isEnabled());
+    // Handed to the chat app, the payment's outcome is not known: 确认支付 stays off until a check of
+    // its order answers.
+    EXPECT_FALSE(screen->send()->isEnabled());
+    payments::checkAll();
+    settle();
+    EXPECT_EQ(lastParam(kOrder, "ckcc", "paySN"), "HB201605120007");
+    EXPECT_TRUE(screen->send()->isEnabled()) << "its check said paid";
 }
 
 TEST_F(RedPacketTest, ASecondPressWhileTheOrderRunsSendsNothing) {
@@ -225,7 +233,7 @@ TEST_F(RedPacketTest, ASecondPressWhileTheOrderRunsSendsNothing) {
     settle();
     EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
     EXPECT_EQ(ChatApp::sentRequests().size(), 1u);
-    EXPECT_TRUE(screen->send()->isEnabled());
+    EXPECT_FALSE(screen->send()->isEnabled()) << "handed to the chat app: its outcome is not known";
 }
 
 TEST_F(RedPacketTest, ARefusedOrderSaysWhyInTheServersWordsAndNothingIsPaid) {
@@ -309,6 +317,31 @@ TEST_F(RedPacketTest, AMethodThatCannotPayOpensItsRemedyBeforeAnyOrder) {
     EXPECT_TRUE(sent(kOrder, "heart").empty());
 }
 
+// The wallet could not be read: a wallet payment says so (not "set a trade password") and makes no
+// order; once a read says a password is set, the next tap pays.
+TEST_F(RedPacketTest, WithTheWalletUnreadAWalletPaymentSaysSoAndMakesNoOrder) {
+    wallet().forgetAccount();
+    auto screen = openPayWay();
+    ui().tap(screen->chooseWalletButton());
+    ui().tap(screen->send());
+    settle();
+    EXPECT_FALSE(std::dynamic_pointer_cast<VKSetPassWordViewController>(top()));
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController()
+                                                                          ? screen->presentedViewController()
+                                                                          : nav_->presentedViewController());
+    ASSERT_TRUE(alert) << "the wallet's state is said";
+    EXPECT_EQ(alert->message(), std::optional<std::string>(wallet::kWalletStateUnknown));
+    EXPECT_TRUE(sent(kOrder, "heart").empty());
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+    ui().pressAlertAction(wallet::kReadWalletAgain);
+    settle();
+    ui().tap(screen->send());
+    settle();
+    EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
+    EXPECT_TRUE(sheet());
+}
+
 TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
     const struct {
         sampleserver::Reply reply;
@@ -316,7 +349,10 @@ TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
         const char* icon;
     } cases[] = {
         {{200, R"({"code":200,"message":"支付成功","datas":""})"}, "支付成功！", "success.png"},
-        {{200, R"({"code":"-2","message":"交易密码错误"})"}, "支付失败！", "error.png"},
+        // A refusal is said in the server's words: a wrong password is told from an empty wallet.
+        {{200, R"({"code":"-2","message":"交易密码错误"})"}, "交易密码错误", "error.png"},
+        {{200, R"({"code":"-3","message":"余额不足"})"}, "余额不足", "error.png"},
+        {{200, R"({"code":"-2"})"}, "支付失败！", "error.png"},
         // It went out and no answer came: it may have been paid, so it is not said failed.
         {{500, ""}, wallet::kWalletPayOutcomeUnknown, "error.png"},
     };
@@ -342,7 +378,8 @@ TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
 
 TEST_F(RedPacketTest, AfterAWalletPaymentTheBalanceShownIsReadAgain) {
     // Paid: the balance is asked for once more and shown, also when the user has left the screen
-    // while the payment was on its way (then it is only kept). Not paid: nothing is asked for.
+    // while the payment was on its way (then it is only kept). Refused: the balance known may be one
+    // another phone has spent since ("余额不足"), so it is read again too.
     const struct {
         const char* what;
         const char* qbpay;
@@ -351,7 +388,7 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheBalanceShownIsReadAgain) {
     } cases[] = {
         {"paid", R"({"code":200,"message":"支付成功","datas":""})", false, true},
         {"paid, screen left", R"({"code":200,"message":"支付成功","datas":""})", true, true},
-        {"refused", R"({"code":"-2","message":"交易密码错误"})", false, false},
+        {"refused", R"({"code":"-3","message":"余额不足"})", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

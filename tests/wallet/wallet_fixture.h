@@ -20,6 +20,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/vk_wallet_manager.h"
 #include "tests/app/app_screen_fixture.h"
+#include "wallet/payments_under_way.h"
 #include "wallet/wallet_scenes.h"
 
 class WalletScreenTest : public AppScreenTest {
@@ -32,6 +33,8 @@ class WalletScreenTest : public AppScreenTest {
         AppScreenTest::SetUp();
         useBundledData();
         registerWalletScenes();
+        // No red packet of an earlier test is under way.
+        payments::forgetForTesting();
         manager().setUid(std::string(kKey));
         platform::ChatApp::reset();
         ASSERT_TRUE(platform::ChatApp::registerApp("wx0000000000000000", "耘知堂"));
