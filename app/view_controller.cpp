@@ -17,6 +17,7 @@
 #include "platform/ui/screen.h"
 #include "service/http_service.h"
 #include "service/request_manager.h"
+#include "service/service_reply.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
 #include "service/vk_location_manager.h"
@@ -215,7 +216,8 @@ void ViewController::viewDidAppear(bool animated) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
-            if (reply && codeIs(*reply, 200)) {
+            // A "200" without its list of crops read nothing: it goes as a failed read does.
+            if (reply && codeIs(*reply, 200) && listEntriesOf(&*reply)) {
                 if (self->isRefresh_ == "YES")
                     self->loadData({*reply, gridAskedAt});
                 else

@@ -599,7 +599,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // with a sign-in): a followed-crops answer is taken with the count of when it was asked.
     uint64_t homeGridChangeCount() const;
     // Replaces the home grid's rows with the reply's `datas`, asked when the grid's change count was
-    // `gridAskedAt`, when it differs from them; the block runs later on the main queue with the new
+    // `gridAskedAt`, when it differs from them. A reply without its list (listEntriesOf) changes
+    // nothing and calls no block: it is a failed read; the block runs later on the main queue with the new
     // rows (the grid's own when the answer holds the same crops), and not at all when the delete or a
     // save fails. The one place a followed-crops answer becomes the grid. A grid that
     // has changed since the reply was asked is not replaced by it: the block gets its rows as stored,
@@ -830,9 +831,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
         const Text& cropID, const Text& index, BlockHandleDic list, BlockHandleIsSuccess block);
     void insertBringMoneyAricleListWithArr(const platform::Json& list);
-    // The info block gets the share statistics (`wz`, `yuedu`, `shouru`), an empty record when none.
-    void requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(BlockHandleDic info,
-                                                                           BlockHandleIsSuccess block);
+    // The info block gets the share statistics (`wz`, `yuedu`, `shouru`): the first record of the
+    // reply's list. A reply without it is a failed read, as a refusal is: NO, or with `failed` the
+    // failure there (a "200" without the record as no reply), and so does a request without a reply.
+    void requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
+        BlockHandleDic info, BlockHandleIsSuccess block, BlockHandleFailure failed = nullptr);
     // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
     void requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // The info block gets the whole reply; the state is its `datas`.

@@ -82,9 +82,24 @@ std::string profileText(const platform::Json* datas, std::string_view key) {
     return !value || value->is_null() ? std::string() : storedTextField(value);
 }
 
-// The account a profile reply is written for: the one the sign-in it was loaded for names.
-RequestManager::Text accountOfProfile(const platform::Json* datas, const RequestManager::Text& signInUID) {
-    return User::accountOf(signInUID, namingTextIn(platform::member(datas, "ID")));
+// The own profile a reply hands over, with the account it is written for. The one check that a
+// profile is the sign-in's own, on every path that reads one (a sign-in's, the launch's, a
+// registration's): a profile reply that names another account by its "ID" than the one the sign-in
+// names is no profile (a server or a cache that answered for someone else), so none of its name,
+// place or phone is written, the stored profile stays, and a sign-in waiting for it fails. A profile
+// that names no account ("ID" absent, null, 0) is the sign-in's. A sign-in that named no account takes
+// the profile's; the account is none when neither names one. None when the reply holds no profile.
+struct OwnProfile {
+    const platform::Json* datas;
+    RequestManager::Text account;
+};
+std::optional<OwnProfile> ownProfileIn(const ServiceReply& reply, const RequestManager::Text& signInUID) {
+    const platform::Json* datas = profileIn(reply);
+    if (!datas) return std::nullopt;
+    const RequestManager::Text profileID = namingTextIn(platform::member(datas, "ID"));
+    if (User::isAccountID(signInUID) && User::isAccountID(profileID) && *profileID != *signInUID)
+        return std::nullopt;
+    return OwnProfile{datas, User::accountOf(signInUID, profileID)};
 }
 
 }  // namespace
@@ -260,11 +275,11 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
                      *this, grant->key,
                      Accounts::ofAttempt(*this, attempt,
                                          [this, grant, block, notLoaded](const ServiceReply& reply) {
-                                             const platform::Json* profile = profileIn(reply);
-                                             const Text account = accountOfProfile(profile, grant->UID);
-                                             // No profile, or a profile of no account, signs nobody in.
-                                             if (!profile || !account) return notLoaded();
-                                             Accounts::signIn(*this, *grant, profile, account);
+                                             // No profile, one of another account or of no account
+                                             // signs nobody in.
+                                             const auto own = ownProfileIn(reply, grant->UID);
+                                             if (!own || !own->account) return notLoaded();
+                                             Accounts::signIn(*this, *grant, own->datas, own->account);
                                              if (block) block(true);
                                          }),
                      Accounts::ofAttempt(*this, attempt,
@@ -278,10 +293,10 @@ void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess bl
     Accounts::requestProfile(
         *this, uid(),
         [this, block](const ServiceReply& reply) {
-            const platform::Json* profile = profileIn(reply);
-            if (!profile) return;
+            const auto own = ownProfileIn(reply, signInUIDOf(*this));
+            if (!own) return;
             User& me = *user();
-            Accounts::writeProfile(me, profile, accountOfProfile(profile, signInUIDOf(*this)));
+            Accounts::writeProfile(me, own->datas, own->account);
             me.saveUserInfo();
             if (block) block(true);
         },

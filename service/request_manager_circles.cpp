@@ -195,9 +195,12 @@ void RequestManager::requestMainInterfaceDataWithObj_returnObject(const std::opt
                                                                   BlockHandleMainInterfaceList block,
                                                                   uint64_t gridAskedAt) {
     YZT_CONTINUE_ON_MAIN_THREAD(requestMainInterfaceDataWithObj_returnObject(reply, block, gridAskedAt));
-    const platform::Json* datas = reply ? platform::member(*reply, "datas") : nullptr;
+    // A reply without its list (a refusal, `datas` null or no list) read nothing: the grid stays as
+    // stored, and no block is called, as for a read that failed. An empty list is an answer.
+    const platform::Json* entries = reply ? listEntriesOf(&*reply) : nullptr;
+    if (!entries) return;
     platform::Json crops = platform::Json::array();
-    for (const platform::Json& item : platform::objectEntries(datas)) crops.push_back(item);
+    for (const platform::Json& item : platform::objectEntries(entries)) crops.push_back(item);
     // The old rows give way to the new ones on a later turn of the main queue; the caller goes on
     // first.
     platform::dispatchMain([weak = weak_from_this(), crops, block, gridAskedAt] {
@@ -307,7 +310,7 @@ void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandl
     const uint64_t gridAskedAt = homeGridChangeCount();
     GET(ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
         [this, block, gridAskedAt](const ServiceReply& reply) {
-            if (reply.codeIsNumber200() && reply.listPageEntries())
+            if (reply.codeIsNumber200())
                 requestMainInterfaceDataWithObj_returnObject(*reply.object(), block, gridAskedAt);
         });
 }

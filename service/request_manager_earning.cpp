@@ -83,24 +83,28 @@ void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& lis
 }
 
 void RequestManager::requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
-    BlockHandleDic info, BlockHandleIsSuccess block) {
+    BlockHandleDic info, BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(info, block));
+        requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(info, block, failed));
     GET(
         ReplyOwner::signIn, apiURL("ashx/ad/ad_Material.ashx?action=sharetj&key=%@", {uid()}), {},
-        [info, block](const ServiceReply& reply) {
-            // A refusal (or a reply that is no JSON object) is no statistics: the header keeps what it
-            // showed. A passing reply gives the statistics of the first element; an empty record when
-            // there is none.
-            if (!reply.codeIsText200()) {
-                if (block) block(false);
+        [info, block, failed](const ServiceReply& reply) {
+            // The statistics are the first record of the list. A refusal, or a "200" without that
+            // record (no list, an empty one), read no statistics: the totals are not known, and the
+            // header must not show them as 0.
+            const platform::Json* record =
+                reply.codeIsText200() ? firstListRecordOf(reply.object()) : nullptr;
+            if (!record) {
+                if (failed)
+                    failed(reply.codeIsText200() ? RequestFailure::noReply()
+                                                 : RequestFailure::refusal(reply));
+                else if (block)
+                    block(false);
                 return;
             }
-            const platform::Json* first = platform::element(reply.datas(), 0);
-            platform::Json record = first && first->is_object() ? *first : platform::Json::object();
-            deliver(info, std::optional<platform::Json>(std::move(record)), block, true);
+            deliver(info, std::optional<platform::Json>(*record), block, true);
         },
-        replyblocks::noOnFailure(block));
+        failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestToBecomeBossBlockHandelSuccess(BlockHandleIsSuccess block,

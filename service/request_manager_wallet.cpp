@@ -324,20 +324,22 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
 
 namespace {
 
-// A page: its rows to `list`, then YES. A refusal goes to `failed` when given, otherwise NO.
+// A page: its rows to `list`, then YES. A refusal goes to `failed` when given, otherwise NO; so does a
+// "200" that carries no list (listPageEntries), as a page that did not come: never an empty history.
 OnReply deliversRows(std::function<VKPackedLIstModels(const platform::Json*)> build,
                      RequestManager::BlockHandleModelLIst list, RequestManager::BlockHandleIsSuccess block,
                      BlockHandleFailure failed) {
     return [build = std::move(build), list = std::move(list), block = std::move(block),
             failed = std::move(failed)](const ServiceReply& reply) {
-        if (!reply.codeIsText200()) {
+        const platform::Json* entries = reply.codeIsText200() ? reply.listPageEntries() : nullptr;
+        if (!entries) {
             if (failed)
-                failed(RequestFailure::refusal(reply));
+                failed(reply.codeIsText200() ? RequestFailure::noReply() : RequestFailure::refusal(reply));
             else if (block)
                 block(false);
             return;
         }
-        if (list) list(build(reply.datas()));
+        if (list) list(build(entries));
         if (block) block(true);
     };
 }

@@ -2,17 +2,16 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/text.h"
+#include "service/service_reply.h"
 
 namespace {
 
-// The entries of a list member of the reply; none when it is missing or not a list.
-const platform::Json& entriesOf(const platform::Json* list) {
-    static const platform::Json kNone = platform::Json::array();
-    return list && list->is_array() ? *list : kNone;
-}
-
-const platform::Json& datasOf(const platform::Json* reply) {
-    return entriesOf(reply ? platform::member(*reply, "datas") : nullptr);
+// The reply's list, when it carries one (listEntriesOf): a reply without it is no list, never an
+// empty one, so its readers take it as a failed read. The conversion of no reply at all (the loader's
+// first answer offline) stays the empty list.
+const platform::Json* datasOf(const platform::Json* reply, const char* inDatas = nullptr) {
+    static const platform::Json kNoReply = platform::Json::array();
+    return reply ? listEntriesOf(reply, inDatas) : &kNoReply;
 }
 
 // A member in its stored form (a number in decimal digits, JSON null "<null>"); unset when absent.
@@ -39,8 +38,10 @@ std::optional<int64_t> numberOf(const platform::Json& entry, std::string_view ke
     return std::nullopt;
 }
 
+// The records of a list, or no result when the reply carried no list.
 template <class Model, class Fill>
-DataService::Models build(const platform::Json& entries, Fill fill) {
+DataService::Result build(const platform::Json* entries, Fill fill) {
+    if (!entries) return std::monostate{};
     DataService::Models models;
     for (const platform::Json& entry : platform::objectEntries(entries)) {
         auto model = std::make_shared<Model>();
@@ -106,8 +107,7 @@ DataService::Result CropDetailModel::modelTransformationWithResponseObj_modelCla
 
 DataService::Result PesticideScienceModel::modelTransformationWithResponseObj_modelClass(
     const platform::Json* responseObj) {
-    const platform::Json* datas = responseObj ? platform::member(*responseObj, "datas") : nullptr;
-    return build<PesticideScienceModel>(entriesOf(datas ? platform::member(*datas, "ds") : nullptr),
+    return build<PesticideScienceModel>(datasOf(responseObj, "ds"),
                                         [](PesticideScienceModel& type, const platform::Json& entry) {
                                             type.name = storedTextOrNone(entry, "Name");
                                         });

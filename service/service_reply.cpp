@@ -36,7 +36,19 @@ bool ServiceReply::statusIsText200() const {
 }
 
 const platform::Json* ServiceReply::listPageEntries(const char* inDatas) const {
-    if (!object() || replyRefuses(*object())) return nullptr;
-    const platform::Json* entries = inDatas ? platform::member(datas(), inDatas) : datas();
+    return listEntriesOf(object(), inDatas);
+}
+
+const platform::Json* listEntriesOf(const platform::Json* reply, const char* inDatas) {
+    if (!reply || !reply->is_object() || replyRefuses(*reply)) return nullptr;
+    const platform::Json* datas = platform::member(reply, "datas");
+    const platform::Json* entries = inDatas ? platform::member(datas, inDatas) : datas;
     return entries && entries->is_array() ? entries : nullptr;
+}
+
+const platform::Json* firstListRecordOf(const platform::Json* reply) {
+    const platform::Json* entries = listEntriesOf(reply);
+    if (!entries || entries->empty()) return nullptr;
+    const platform::Json* first = &entries->front();
+    return first->is_object() ? first : nullptr;
 }

@@ -45,3 +45,17 @@ class ServiceReply {
   private:
     std::optional<platform::Json> json_;
 };
+
+// The one check that a reply carries the list it was asked for, for every path that reads a list
+// reply (ServiceReply::listPageEntries, and the screens that read a decoded reply themselves): the
+// entries of `reply` when it is a JSON object that refuses nothing (its `code`, when it has one, is
+// "200" as text) and whose entries (`datas`, or its member `inDatas` when given) are a list, an empty
+// list included. Null for anything else: a reply without its list (`datas` null, absent, a text, an
+// object) is a failed read, never an empty list, and changes nothing a list would replace.
+const platform::Json* listEntriesOf(const platform::Json* reply, const char* inDatas = nullptr);
+
+// The same check for a reply that carries one record as the first element of its list (a dictionary
+// of figures): that element when it is an object and the reply refuses nothing. Null for anything
+// else (no list, an empty one, a first element that is no object): such a reply read nothing, and the
+// figures it would give are not known.
+const platform::Json* firstListRecordOf(const platform::Json* reply);

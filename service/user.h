@@ -66,7 +66,7 @@ class User {
     static bool isAccountID(const Text& id);
     // The account a sign-in names: the sign-in's own user id (the "UID" of its reply); the id of its
     // profile only where the sign-in named none; none when neither names one. The one rule for which
-    // account is signed in, whatever a profile says.
+    // account is signed in; a profile that names another account is refused before (ownProfileIn).
     static Text accountOf(const Text& signInUID, const Text& profileID);
 
     // The profile and rights belong to one sign-in. forgetAccount() drops them (in memory; writers

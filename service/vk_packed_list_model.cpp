@@ -14,8 +14,13 @@ std::optional<std::string> headImageAddress(const platform::Json& element) {
     return address;
 }
 
-int64_t amountFen(const platform::Json& element) {
-    return fenFromReplyValue(platform::member(element, "TotelMoney"));
+// The row's amount as shown ("12.34元" with the sign of its kind); none when the element sends no
+// amount that reads as a number of fen (absent, null, a text that is no whole number): the row then
+// shows no sum, never one the server did not send.
+std::optional<std::string> amountShown(const platform::Json& element, shown::AmountSign sign) {
+    const auto fen = knownFenFromReplyValue(platform::member(element, "TotelMoney"));
+    if (!fen) return std::nullopt;
+    return shown::amountText(*fen, sign) + "元";
 }
 
 // The fields a received and a sent red packet share.
@@ -53,7 +58,7 @@ std::optional<std::string> redPacketDateText(const std::string& subTime) {
 VKPackedLIstModels receivedPacketRows(const platform::Json* datas) {
     return packedRowsOf(datas, [](const platform::Json& element) {
         auto row = redPacketRow(element);
-        row->setMoneyCount(shown::amountText(amountFen(element), shown::AmountSign::None) + "元");
+        row->setMoneyCount(amountShown(element, shown::AmountSign::None));
         row->setModelType(std::string("recive"));
         return row;
     });
@@ -64,7 +69,7 @@ VKPackedLIstModels sentPacketRows(const platform::Json* datas) {
         // An order that was never paid.
         if (serverFlagIs(element, "PayStatus", "0")) return nullptr;
         auto row = redPacketRow(element);
-        row->setMoneyCount(shown::amountText(amountFen(element), shown::AmountSign::Minus) + "元");
+        row->setMoneyCount(amountShown(element, shown::AmountSign::Minus));
         row->setIsPayFromWX(storedText(element, "PType"));
         row->setModelType(std::string("pay"));
         return row;
@@ -75,9 +80,8 @@ VKPackedLIstModels orderRows(const platform::Json* datas, const std::string& lis
     const bool recharges = listType == "2";
     return packedRowsOf(datas, [recharges](const platform::Json& element) {
         auto row = std::make_shared<VKPackedLIstModel>();
-        row->setMoneyCount(shown::amountText(amountFen(element),
-                                             recharges ? shown::AmountSign::Plus : shown::AmountSign::Minus) +
-                           "元");
+        row->setMoneyCount(
+            amountShown(element, recharges ? shown::AmountSign::Plus : shown::AmountSign::Minus));
         row->setModelType(std::string(recharges ? "in" : "out"));
         row->setPayStatus(storedText(element, "IsSuccess"));
         row->setPayTime(shown::serverTimeText(platform::member(element, "SubTime")));

@@ -21,6 +21,8 @@ constexpr const char* kCaptions[] = {"分享文章", "阅读次数", "累计收�
 constexpr double kSmallestTotalScale = 0.5;
 // Room kept on each side of a total inside its third, so that two long totals never touch.
 constexpr double kTotalSideRoom = 6;
+// A total not read (none yet, the read failed, or the record left it out): not known, never 0.
+constexpr const char* kTotalUnknown = "--";
 // An application the server refused without saying why.
 constexpr const char* kApplyRefused = "申请失败";
 
@@ -43,7 +45,8 @@ void VKBringMoneyHeardView::loadNibContent() {
     std::shared_ptr<Button> counts[3];
     for (size_t i = 0; i < 3; ++i) {
         auto count = View::create<Button>(Rect(i * column, 18, column, 36));
-        count->setTitle("0");
+        // No total is known before one is read.
+        count->setTitle(kTotalUnknown);
         count->setTitleColor(Color::white());
         count->titleLabel()->setFont(Font::systemFont(24));
         // A long total shrinks inside its third of the header instead of running into the next one.
@@ -86,8 +89,10 @@ void VKBringMoneyHeardView::awakeFromNib() {
 }
 
 void VKBringMoneyHeardView::setCountsWithDic(const Json& dic) {
-    // Each total as the server writes it; one it does not send (or sends as null) is 0.
-    auto total = [&dic](const char* key) { return shown::stringOrNumberText(member(dic, key), "0"); };
+    // Each total as the server writes it; one it does not send (or sends as null) is not known.
+    auto total = [&dic](const char* key) {
+        return shown::stringOrNumberText(member(dic, key), kTotalUnknown);
+    };
     if (auto b = aricleCount()) b->setTitle(total("wz"));
     if (auto b = readCount()) b->setTitle(total("yuedu"));
     if (auto b = moneyCount()) b->setTitle(total("shouru"));

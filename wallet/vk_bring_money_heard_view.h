@@ -25,11 +25,11 @@ class VKBringMoneyHeardView : public platform::View {
     std::string className() const override { return "VKBringMoneyHeardView"; }
 
     void awakeFromNib();
-    // `wz`, `yuedu` and `shouru` as the titles of the three counts.
+    // `wz`, `yuedu` and `shouru` as the titles of the three counts ("--" for one the record leaves out).
     void setCountsWithDic(const platform::Json& dic);
     // "-1" not applied, "0" in review, "1" approved, anything else rejected.
     void setBossStateWithStr(const std::string& state);
-    // Back to what the nib shows before any answer: totals "0", the application not sent.
+    // Back to what the nib shows before any answer: totals not known ("--"), the application not sent.
     void forgetCounts();
 
     // --- actions ---

@@ -4,6 +4,7 @@
 
 #include "common/app_links.h"
 #include "common/emergency_scene.h"
+#include "common/failure_text.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "platform/foundation/dispatch.h"
@@ -26,6 +27,11 @@
 #include "wallet/wallet_support.h"
 
 using namespace platform;
+
+namespace {
+// What the header says when the server refused its totals without a reason.
+constexpr const char* kTotalsNotRead = "收益统计获取失败";
+}  // namespace
 
 std::string VKBringMoneyViewController::cellIdentifierOf(const std::optional<std::string>& articleType) {
     for (const char* kind :
@@ -116,17 +122,22 @@ void VKBringMoneyViewController::viewWillAppear(bool animated) {
     // Room under the table for the bottom bar.
     disTansToButtom_->setConstant(-50);
     // The header's totals and application state.
-    loadHeader();
+    loadHeader(true);
 }
 
-void VKBringMoneyViewController::loadHeader() {
+void VKBringMoneyViewController::loadHeader(bool sayFailure) {
     auto weak = weakAs<VKBringMoneyViewController>();
     requestManager_->requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& dic) {
             auto self = weak.lock();
             if (self && dic && self->heardView_) self->heardView_->setCountsWithDic(*dic);
         },
-        nullptr);
+        nullptr,
+        // Totals not read keep what the header shows ("--" before any were read), never 0.
+        [weak, sayFailure](const RequestFailure& failure) {
+            auto self = weak.lock();
+            if (self && sayFailure) toastFailure(failure, kTotalsNotRead, self->view());
+        });
     requestManager_->requestStatuesForBecomeBossBlockHandleBecomeBossInfo_BlockHandelSuccess(
         [weak](const std::optional<Json>& reply) {
             auto self = weak.lock();
@@ -154,7 +165,7 @@ void VKBringMoneyViewController::forgetSignIn() {
     loadFollowedCropsWhenNoneStored();
     // The next sign-in's list and header, or a signed-out viewer's.
     requestArticleList("0", 1, generation);
-    loadHeader();
+    loadHeader(false);
 }
 
 void VKBringMoneyViewController::viewDidAppear(bool animated) {

@@ -57,8 +57,10 @@ class VKBringMoneyViewController : public ChirdViewController,
     void startFrcWithCropID(const std::string& cropID);
     void navSliderMenuDidSelectAtRow(int64_t row) override;
     void navSliderMenuDidReSelectAtRow(int64_t row) override;
-    // The header's totals and application state, asked for the sign-in now.
-    void loadHeader();
+    // The header's totals and application state, asked for the sign-in now. Totals that cannot be read
+    // stay as shown ("--" when none were read) and, when `sayFailure` (the screen coming on), the
+    // failure is said.
+    void loadHeader(bool sayFailure);
     // A change of sign-in: the ended sign-in's rows, totals and state go; the next one's are asked for.
     void forgetSignIn();
     void addMoreConcernCrop();

@@ -75,13 +75,14 @@ void VKWalletPacketViewCell::setCellInfo(const std::shared_ptr<VKPackedLIstModel
         packetInfo_->setText("收到答谢红包");
         moneyCount_->setText(model->moneyCount().value_or(""));
         moneyCount_->setTextColor(receivedGreen());
-        moneyInfo_->setText("已存入钱包");
+        // A row without its amount says nothing of money stored: no sum, no "已存入钱包".
+        moneyInfo_->setText(model->moneyCount() ? "已存入钱包" : "");
         prefix = "来自";
     } else {
         packetInfo_->setText(model->isPayFromWX() == "1" ? "发出红包(微信付)" : "发出红包");
         moneyCount_->setText(model->moneyCount().value_or(""));
         moneyCount_->setTextColor(Color::red());
-        moneyInfo_->setText("已接收");
+        moneyInfo_->setText(model->moneyCount() ? "已接收" : "");
         prefix = "感谢";
     }
     // The name after the two characters of the prefix, in green; a record without a name shows the

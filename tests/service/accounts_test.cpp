@@ -536,6 +536,7 @@ TEST_F(SignInAttemptsTest, ARegistrationAlsoSupersedesAnEarlierLogin) {
     EXPECT_EQ(User::shareUserInfo()->userID(), "30003");
 }
 
+// A profile that names another account than its sign-in is no profile, so no sign-in.
 TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnlyWithoutOne) {
     struct Case {
         const char* name;
@@ -549,8 +550,8 @@ TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnl
         {"ID null", nullptr, true, "20002", "20002"},
         {"ID empty", "", true, "30003", "30003"},
         {"ID the sign-in's own", 10001, true, "10001", "10001"},
-        {"ID of another account", 40004, true, "10001", "10001"},
-        {"ID a text of another account", "u-5", true, "10001", "10001"},
+        {"ID of another account", 40004, true, "10001", std::nullopt},
+        {"ID a text of another account", "u-5", true, "10001", std::nullopt},
         {"ID 0", 0, true, "10001", "10001"},
         {"no ID, UID a number", nullptr, false, 60006, "60006"},
         {"no UID, ID a number", 40004, true, nullptr, "40004"},
@@ -595,7 +596,7 @@ TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnl
     }
 }
 
-TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountOrOfAnotherKeepsTheDraftsOfTwoAccountsApart) {
+TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountKeepsTheDraftsOfTwoAccountsApart) {
     struct Case {
         const char* name;
         const char* profileIDofA;
@@ -603,8 +604,7 @@ TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountOrOfAnotherKeepsTheDraftsOfTwoAc
     };
     const Case cases[] = {
         {"both profiles with ID 0", "0", "0"},
-        {"B's profile names A", "10001", "10001"},
-        {"A's profile names B", "20002", "20002"},
+        {"both profiles without an account", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -778,6 +778,8 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
          sampleserver::Reply{200, R"({"code":"500"})"}},
         {"signed out, a 200 without a profile", End::signedOut,
          sampleserver::Reply{200, R"({"code":200,"datas":null})"}},
+        {"signed out, the profile of account A", End::signedOut,
+         sampleserver::Reply{200, profileReply("10001", "甲", "甲城")}},
     };
     server().setReply(kLogin, "register", R"({"code":200,"UID":"20002","datas":"key-B"})");
     server().setReply(kLogin, "checklogin", R"({"code":"200","datas":"false"})");
@@ -847,5 +849,61 @@ TEST_F(SignInAttemptsTest, ARegistrationWhoseProfileDoesNotComeCarriesNoneOfTheA
         manager().setUid(std::nullopt);
         manager().setUID(std::nullopt);
         manager().saveUid();
+    }
+}
+
+// A profile reply that names another account than the sign-in's is no profile, on each path that
+// reads one: a sign-in waiting for it is told its profile did not come and keeps neither the key nor
+// anything of it, the launch's read writes nothing, and the profile stored before stays (in memory
+// and on disk), its phone number (the one the trade password's code goes to) included.
+TEST_F(SignInAttemptsTest, AProfileOfAnotherAccountIsNoProfileOnEveryPathThatReadsOne) {
+    struct Case {
+        const char* name;
+        bool bySignIn;  // else the launch's read under A's sign-in
+        platform::Json otherID;
+    };
+    const Case cases[] = {
+        {"sign-in of B answered with A's profile", true, 10001},
+        {"sign-in of B answered with a third account's profile", true, "30003"},
+        {"launch read answered with B's profile", false, 20002},
+        {"launch read answered with a third account's profile, its id a text", false, "u-5"},
+    };
+    server().setReplyWhen(kLogin, "login", "tel", kTelB, {200, loginReply("key-B", "20002")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttemptCalls a;
+        logIn(kTelA, a);
+        waitUntil([&] { return a.calledAtAll(); });
+        ASSERT_EQ(a.flags.flags, std::vector<bool>{true});
+
+        platform::Json other = platform::Json::parse(profileReply("", "冒名", "别城"));
+        other["datas"]["ID"] = c.otherID;
+        other["datas"]["UserCode"] = "13999999999";
+        server().setNextReply(kUserInfo, "getinfo", {200, other.dump()});
+        const size_t asked = server().requestsTo(kUserInfo, "getinfo").size();
+        if (c.bySignIn) {
+            AttemptCalls b;
+            logIn(kTelB, b);
+            waitUntil([&] { return b.calledAtAll(); });
+            EXPECT_EQ(b.profileNotLoaded, 1);
+            EXPECT_FALSE(b.flags.called());
+        } else {
+            FlagCalls calls;
+            manager().requestSelfInfoBlockHandleIsSuccess(calls.block());
+            settle(asked + 1);
+            EXPECT_FALSE(calls.called());
+        }
+        EXPECT_EQ(manager().uid(), "key-A");
+        EXPECT_EQ(manager().signedInAccount(), "10001");
+        auto me = User::shareUserInfo();
+        EXPECT_EQ(me->userID(), "10001");
+        EXPECT_EQ(me->name(), "甲");
+        EXPECT_EQ(me->city(), "甲城");
+        EXPECT_EQ(me->userCode(), "138");
+        defaults().reload();
+        EXPECT_EQ(defaults().stringForKey("uid"), "key-A");
+        EXPECT_EQ(defaults().stringForKey("name"), "甲");
+        EXPECT_EQ(defaults().stringForKey("userCode"), "138");
+        EXPECT_EQ(defaults().stringForKey("userID"), "10001");
     }
 }

@@ -111,6 +111,36 @@ TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
     EXPECT_EQ(stored[0]->imageName(), "crop/xiaomai.png");
 }
 
+// A followed-crops answer without its list is a failed read: the stored grid stays, no block is
+// called and the grid's change count does not move. An empty list is an answer (no crops followed).
+TEST_F(CirclesTest, AHomeGridReplyWithoutItsListChangesNothingStored) {
+    const struct {
+        const char* body;
+        bool answer;
+    } cases[] = {
+        {R"({"code":200,"datas":null})", false},
+        {R"({"code":200})", false},
+        {R"({"code":200,"datas":"无数据"})", false},
+        {R"({"code":200,"datas":{"CropID":41,"Name":"小麦"}})", false},
+        {R"({"code":500,"datas":[]})", false},
+        {R"({"code":200,"datas":[]})", true},
+    };
+    insertRow<MainInterfaceListModel>({{"name", "玉米"}, {"cropId", "42"}});
+    for (const auto& c : cases) {  // the empty list last: it empties the grid
+        SCOPED_TRACE(c.body);
+        const uint64_t before = manager().homeGridChangeCount();
+        bool called = false;
+        manager().requestMainInterfaceDataWithObj_returnObject(
+            Json::parse(c.body), [&](const auto&) { called = true; }, before);
+        loop().runUntilIdle();
+        EXPECT_EQ(called, c.answer);
+        EXPECT_EQ(storedRows<MainInterfaceListModel>().size(), c.answer ? 0u : 1u);
+        if (!c.answer) {
+            EXPECT_EQ(manager().homeGridChangeCount(), before);
+        }
+    }
+}
+
 TEST_F(CirclesTest, HomeGridWhoseDeleteFailsNeverAnswers) {
     insertRow<MainInterfaceListModel>({{"name", "玉米"}, {"cropId", "42"}});
     context().failNextSaveForTesting();

@@ -172,7 +172,7 @@ TEST_F(EarningArticlesTest, AListWhoseCacheCannotBeClearedSaysNoAndStoresNothing
     EXPECT_EQ(rows[0]->articleID(), "kept");
 }
 
-TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
+TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecord) {
     const struct {
         const char* body;
         const char* record;
@@ -181,10 +181,7 @@ TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
          R"({"wz":12,"yuedu":3580,"shouru":"45.60"})"},
         {R"({"code":"200","datas":[{"wz":"0","yuedu":"0","shouru":"0"}]})",
          R"({"wz":"0","yuedu":"0","shouru":"0"})"},
-        {R"({"code":200})", "{}"},
-        {R"({"code":200,"datas":[]})", "{}"},
-        {R"({"code":200,"datas":{"wz":1}})", "{}"},
-        {R"({"code":200,"datas":["x"]})", "{}"},
+        {R"({"code":200,"datas":[{}]})", "{}"},
     };
     for (const auto& c : cases) {
         server().setReply(kEarningMaterial, "sharetj", c.body);
@@ -198,6 +195,39 @@ TEST_F(EarningArticlesTest, StatisticsHandOnTheFirstRecordOrAnEmptyOne) {
         EXPECT_EQ(*calls.payloads[0], platform::Json::parse(c.record)) << c.body;
     }
     EXPECT_EQ(server().requestsTo(kEarningMaterial, "sharetj").at(0).param("key"), kKey);
+}
+
+// A "200" without the record of statistics read none: a failed read, never totals of 0. Without a
+// failure block it says NO; with one, it goes there as a reply that did not come.
+TEST_F(EarningArticlesTest, StatisticsWithoutTheirRecordAreAFailedRead) {
+    const char* bodies[] = {
+        R"({"code":200})",
+        R"({"code":200,"datas":null})",
+        R"({"code":200,"datas":[]})",
+        R"({"code":200,"datas":{"wz":1,"yuedu":2,"shouru":"3"}})",
+        R"({"code":200,"datas":["x"]})",
+        R"({"code":"200","datas":"无数据"})",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        server().setReply(kEarningMaterial, "sharetj", body);
+        WalletCalls calls;
+        manager().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(calls.payload(),
+                                                                                    calls.flag());
+        waitFor(calls);
+        EXPECT_EQ(calls.order, "f");
+        EXPECT_EQ(calls.flags, std::vector<bool>{false});
+
+        WalletCalls told;
+        std::vector<RequestFailure> failures;
+        manager().requestBringMoneyInfoBlockHandleBringMoneyInfo_BlockHandelSuccess(
+            told.payload(), told.flag(), [&](const RequestFailure& failure) { failures.push_back(failure); });
+        ASSERT_TRUE(runUntil([&] { return !failures.empty(); }));
+        loop().runUntilIdle();
+        EXPECT_TRUE(told.order.empty());
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_FALSE(failures[0].isRefusal());
+    }
 }
 
 TEST_F(EarningArticlesTest, ApplicationStateHandsOnTheWholeReply) {

@@ -93,6 +93,33 @@ TEST_F(SecondRequestPathTest, OnlineRepliesArriveDecodedAndAReplyThatIsNotJsonFa
     EXPECT_EQ(server().requestsTo("/api/pub/user/userfav.ashx", "ufavcrop")[0].param("key"), "k");
 }
 
+// A "200" whose list is missing (null, absent, a text, an object) is no list, never an empty one:
+// the models give no result, which their readers take as a failed read. An empty list is a list.
+TEST_F(SecondRequestPathTest, AModelReplyWithoutItsListIsNoList) {
+    const struct {
+        const char* body;
+        bool list;
+    } cases[] = {
+        {R"({"code":200,"datas":[]})", true},
+        {R"({"code":200,"datas":null})", false},
+        {R"({"code":200})", false},
+        {R"({"code":200,"datas":"无数据"})", false},
+        {R"({"code":200,"datas":{"CropID":3}})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Json reply = Json::parse(c.body);
+        auto [followed, e1] = load<MainCropList>("/api/pub/user/userfav.ashx", reply);
+        EXPECT_EQ(std::holds_alternative<DataService::Models>(followed), c.list);
+        auto [classes, e2] = load<CropClassifyListModel>("/api/pub/crop.ashx", reply);
+        EXPECT_EQ(std::holds_alternative<DataService::Models>(classes), c.list);
+        Json types = reply;
+        if (c.list) types["datas"] = {{"ds", Json::array()}};
+        auto [pesticides, e3] = load<PesticideScienceModel>("/api/pub/pesticide.ashx", types);
+        EXPECT_EQ(std::holds_alternative<DataService::Models>(pesticides), c.list);
+    }
+}
+
 TEST_F(SecondRequestPathTest, CropModelsDecodeTheirNamesAndTheFollowedCropsTellARefusal) {
     const Json crops = {{"code", 200},
                         {"datas",
@@ -193,9 +220,13 @@ TEST_F(SecondRequestPathTest, CropDetailAndPesticideModelsReadTheirOwnShapes) {
     EXPECT_EQ(names[0]->name, "%E6%9D%80%E8%99%AB%E5%89%82") << "pesticide names are not decoded";
     EXPECT_EQ(names[1]->name, "杀菌剂");
 
-    auto [empty, e3] = load<PesticideScienceModel>("/ashx/bk/bk_Pest.ashx", {{"code", 200}});
+    auto [empty, e3] = load<PesticideScienceModel>("/ashx/bk/bk_Pest.ashx",
+                                                   {{"code", 200}, {"datas", {{"ds", Json::array()}}}});
     ASSERT_TRUE(std::holds_alternative<DataService::Models>(empty));
     EXPECT_TRUE(std::get<DataService::Models>(empty).empty());
+    // A reply without the list is no list (AModelReplyWithoutItsListIsNoList).
+    auto [none, e4] = load<PesticideScienceModel>("/ashx/bk/bk_Pest.ashx", {{"code", 200}});
+    EXPECT_FALSE(std::holds_alternative<DataService::Models>(none));
 }
 
 TEST_F(SecondRequestPathTest, SentToTheBaseEveryReplyGivesNothingAndAFailureGivesTheError) {

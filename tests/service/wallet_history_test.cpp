@@ -127,19 +127,77 @@ TEST_F(WalletHistoryTest, OrderListSignAndKindFollowTheListType) {
     }
 }
 
-TEST_F(WalletHistoryTest, AnEmptyOrOddPageIsEmpty) {
-    for (const char* body :
-         {R"({"code":200,"datas":[]})", R"({"code":200,"datas":"无数据"})", R"({"code":200})"}) {
-        server().setReply(kOrder, "heartin", body);
-        WalletCalls calls;
-        auto rows = page(
-            [&](auto list) {
-                manager().requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
-                    "20", "1", list, calls.flag());
-            },
-            calls);
-        EXPECT_EQ(calls.order, "lf") << body;
-        EXPECT_TRUE(rows.empty()) << body;
+// An empty list is an empty page; a "200" without its list is a page that did not come, never an
+// empty history: no rows are handed over, and the failure is told (as no reply: it says nothing of
+// why) to the failure block, or as NO without one. On each of the three history routes.
+TEST_F(WalletHistoryTest, AnEmptyPageIsEmptyAndAPageWithoutItsListFails) {
+    struct Route {
+        const char* action;
+        std::function<void(RequestManager&, RequestManager::BlockHandleModelLIst,
+                           RequestManager::BlockHandleIsSuccess, BlockHandleFailure)>
+            load;
+    };
+    const Route routes[] = {
+        {"heartin",
+         [](RequestManager& m, auto list, auto block, auto failed) {
+             m.requestRecivePacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess(
+                 "20", "1", list, block, failed);
+         }},
+        {"heartout",
+         [](RequestManager& m, auto list, auto block, auto failed) {
+             m.requestPayPacketWithPageSize_PageIndex_BlockHandleModelLIst_BlockHandelSuccess("20", "1", list,
+                                                                                              block, failed);
+         }},
+        {"orderlist",
+         [](RequestManager& m, auto list, auto block, auto failed) {
+             m.requestOrderOutListWithType_WithPsize_WithPidx_BlockHandleModelLIst_BlockHandelSuccess(
+                 "3", "20", "1", list, block, failed);
+         }},
+    };
+    const struct {
+        const char* body;
+        bool listed;
+    } bodies[] = {
+        {R"({"code":200,"datas":[]})", true},
+        {R"({"code":"200","datas":[]})", true},
+        {R"({"code":200,"datas":null})", false},
+        {R"({"code":200,"datas":"无数据"})", false},
+        {R"({"code":200})", false},
+        {R"({"code":200,"datas":{"TotelMoney":100}})", false},
+    };
+    for (const auto& route : routes) {
+        for (const auto& b : bodies) {
+            SCOPED_TRACE(std::string(route.action) + " " + b.body);
+            for (const bool withFailureBlock : {false, true}) {
+                server().setReply(kOrder, route.action, b.body);
+                WalletCalls calls;
+                std::optional<VKPackedLIstModels> rows;
+                std::vector<RequestFailure> failures;
+                BlockHandleFailure failed;
+                if (withFailureBlock)
+                    failed = [&](const RequestFailure& f) {
+                        failures.push_back(f);
+                        calls.order += 'x';
+                    };
+                route.load(
+                    manager(), [&](const VKPackedLIstModels& list) { rows = list; }, calls.flag(), failed);
+                ASSERT_TRUE(runUntil([&] { return !calls.order.empty(); }));
+                if (b.listed) {
+                    ASSERT_TRUE(rows);
+                    EXPECT_TRUE(rows->empty());
+                    EXPECT_EQ(calls.flags, std::vector<bool>{true});
+                } else {
+                    EXPECT_FALSE(rows);
+                    if (withFailureBlock) {
+                        ASSERT_EQ(failures.size(), 1u);
+                        EXPECT_FALSE(failures[0].isRefusal());
+                        EXPECT_TRUE(calls.flags.empty());
+                    } else {
+                        EXPECT_EQ(calls.flags, std::vector<bool>{false});
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -187,14 +245,23 @@ TEST(WalletHistoryRowsTest, AmountsInEveryKindOfRow) {
         {"5", "0.05元", "-0.05元", "+0.05元", "-0.05元"},
         {"100", "1.00元", "-1.00元", "+1.00元", "-1.00元"},
         {"\"250\"", "2.50元", "-2.50元", "+2.50元", "-2.50元"},
-        {"null", "0.00元", "-0.00元", "+0.00元", "-0.00元"},
+        {"0", "0.00元", "-0.00元", "+0.00元", "-0.00元"},
         {"500000000000", "5000000000.00元", "-5000000000.00元", "+5000000000.00元", "-5000000000.00元"},
+        // No amount sent, no sum shown: never 0.00元 for money the server did not report.
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"null", nullptr, nullptr, nullptr, nullptr},
+        {"\"\"", nullptr, nullptr, nullptr, nullptr},
+        {"\"十元\"", nullptr, nullptr, nullptr, nullptr},
+        {"[100]", nullptr, nullptr, nullptr, nullptr},
     };
+    auto shown = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
     for (const auto& c : cases) {
-        auto datas = json((std::string(R"([{"TotelMoney":)") + c.money + "}]").c_str());
-        EXPECT_EQ(receivedPacketRows(&datas).at(0)->moneyCount(), c.received) << c.money;
-        EXPECT_EQ(sentPacketRows(&datas).at(0)->moneyCount(), c.sent) << c.money;
-        EXPECT_EQ(orderRows(&datas, "2").at(0)->moneyCount(), c.recharge) << c.money;
-        EXPECT_EQ(orderRows(&datas, "3").at(0)->moneyCount(), c.withdrawal) << c.money;
+        const std::string member = c.money ? std::string(R"("TotelMoney":)") + c.money : "";
+        auto datas = json((R"([{)" + member + "}]").c_str());
+        const char* name = c.money ? c.money : "absent";
+        EXPECT_EQ(receivedPacketRows(&datas).at(0)->moneyCount(), shown(c.received)) << name;
+        EXPECT_EQ(sentPacketRows(&datas).at(0)->moneyCount(), shown(c.sent)) << name;
+        EXPECT_EQ(orderRows(&datas, "2").at(0)->moneyCount(), shown(c.recharge)) << name;
+        EXPECT_EQ(orderRows(&datas, "3").at(0)->moneyCount(), shown(c.withdrawal)) << name;
     }
 }

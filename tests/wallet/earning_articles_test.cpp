@@ -364,9 +364,9 @@ TEST_F(EarningArticlesTest, AChangeOfSignInShowsNothingOfTheEndedSignInAndLoadsT
         manager().saveUid();
         ui().runUntilIdle();
         EXPECT_TRUE(shownIDs(*screen).empty());
-        EXPECT_EQ(header->aricleCount()->currentTitle(), "0");
-        EXPECT_EQ(header->readCount()->currentTitle(), "0");
-        EXPECT_EQ(header->moneyCount()->currentTitle(), "0");
+        EXPECT_EQ(header->aricleCount()->currentTitle(), "--");
+        EXPECT_EQ(header->readCount()->currentTitle(), "--");
+        EXPECT_EQ(header->moneyCount()->currentTitle(), "--");
         EXPECT_EQ(header->requestToBoss()->currentTitle(), "申请流量主");
         EXPECT_EQ(screen->cropID(), "0");
         EXPECT_EQ(screen->navSliderMenu()->curSelectRow(), 0);
@@ -654,15 +654,18 @@ TEST_F(EarningArticlesTest, ARefusalLeavesTheHeaderAsItWasAndOnlyARealStateSetsT
         EXPECT_TRUE(header->requestToBoss()->isEnabled());
     }
 
-    // A passing reply without statistics shows 0; a state the server wrote sets the button.
+    // A passing reply without statistics read none: the totals last read stay, never 0, and the
+    // failure is said; a state the server wrote sets the button.
     server().setReply(kMaterial, "sharetj", R"({"code":200,"datas":[]})");
     server().setReply(kMaterial, "applystatus", R"({"code":"200","datas":"2"})");
     reappear();
-    EXPECT_EQ(shown(), "0|0|0|未通过申请");
+    EXPECT_EQ(shown(), "12|3580|45.60|未通过申请");
+    EXPECT_TRUE(ui().exists(Query::text("网络失去连接")));
+    // A figure the record leaves out (or sends as null) is not known.
     server().setReply(kMaterial, "sharetj", R"({"code":200,"datas":[{"wz":3,"yuedu":null}]})");
     server().setReply(kMaterial, "applystatus", R"({"code":200,"datas":1})");
     reappear();
-    EXPECT_EQ(shown(), "3|0|0|已成为流量主");
+    EXPECT_EQ(shown(), "3|--|--|已成为流量主");
     EXPECT_FALSE(header->requestToBoss()->isEnabled());
 }
 

@@ -78,6 +78,37 @@ TEST_F(WalletHistoryTest, AppearingWithAKeyShowsTheReceivedRedPackets) {
     EXPECT_EQ(cell->icon()->imageURL(), server().baseUrl() + "/static/upload/head/a.jpg@1e_1c_100w_100h");
 }
 
+// A red packet the server lists without its amount shows no sum and says nothing of where the money
+// went: never "0.00元 … 已存入钱包" for money it did not report. The next row, with its amount, says it.
+TEST_F(WalletHistoryTest, APacketWithoutItsAmountShowsNoSum) {
+    const char* page =
+        R"({"code":200,"datas":[{"NickName":"张德明","FUserID":20031,"PayTitle":"谢谢",)"
+        R"("SubTime":"2016-05-03T12:34:56"},{"NickName":"李秀英","FUserID":20032,)"
+        R"("TotelMoney":null,"SubTime":"2016-05-04T12:34:56"},{"NickName":"王","TotelMoney":5,)"
+        R"("SubTime":"2016-05-05T12:34:56"}]})";
+    server().setReply(kOrder, "heartin", page);
+    server().setReply(kOrder, "heartout", page);
+    auto screen = openHistory();
+    for (const bool received : {true, false}) {
+        SCOPED_TRACE(received ? "received" : "sent");
+        if (!received) {
+            ui().tap(screen->sendMoneyButton());
+            settle();
+        }
+        ASSERT_EQ(screen->dateSource().size(), 3u);
+        for (size_t row : {0u, 1u}) {
+            auto cell = cellAt<VKWalletPacketViewCell>(*screen, row);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->moneyCount()->text(), "");
+            EXPECT_EQ(cell->moneyInfo()->text(), "");
+        }
+        auto paid = cellAt<VKWalletPacketViewCell>(*screen, 2);
+        ASSERT_TRUE(paid);
+        EXPECT_EQ(paid->moneyCount()->text(), received ? "0.05元" : "-0.05元");
+        EXPECT_EQ(paid->moneyInfo()->text(), received ? "已存入钱包" : "已接收");
+    }
+}
+
 TEST_F(WalletHistoryTest, APacketFromSomeoneWithoutAHeadPictureAsksForNoPicture) {
     server().setReply(kOrder, "heartin",
                       R"({"code":200,"datas":[{"NickName":"李桂兰","FUserID":20032,"Identities":0,)"
@@ -196,8 +227,8 @@ TEST_F(WalletHistoryTest, OddValuesShowNoPlaceholdersOneSignAndNoUnreadableTimes
     EXPECT_EQ(negative->time()->text(), "");
     EXPECT_EQ(unreadable->moneyCount()->text(), "+2.50元");
     EXPECT_EQ(unreadable->time()->text(), "");
-    // An amount no fen count can hold is no amount: 0.
-    EXPECT_EQ(huge->moneyCount()->text(), "+0.00元");
+    // An amount no fen count can hold is no amount: no sum, never one the server did not send.
+    EXPECT_EQ(huge->moneyCount()->text(), "");
     EXPECT_EQ(huge->time()->text(), "2016-05-03 08:00:00");
 }
 
@@ -495,6 +526,8 @@ TEST_F(WalletHistoryTest, APageThatDoesNotComeIsSaidAndAnEmptyListOffersToTryAga
         {"offline", {200, kEmptyPage}, true, "网络异常！"},
         {"refused with a message", {200, R"({"code":"-1","message":"账户异常"})"}, false, "账户异常"},
         {"refused without one", {200, R"({"code":"500"})"}, false, "加载失败"},
+        {"a 200 without its list", {200, R"({"code":200,"datas":null})"}, false, "网络失去连接"},
+        {"a 200 whose list is a text", {200, R"({"code":"200","datas":"无数据"})"}, false, "网络失去连接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
