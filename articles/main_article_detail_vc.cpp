@@ -1,5 +1,7 @@
 #include "articles/main_article_detail_vc.h"
 
+#include <utility>
+
 #include "articles/article_body_parts.h"
 #include "articles/article_title_view.h"
 #include "articles/vk_article_info_table_view_cell.h"
@@ -131,8 +133,9 @@ void MainArticleDetailVC::viewDidAppear(bool animated) {
 
 void MainArticleDetailVC::initData() {
     // A bare spinner, and no touches until the reply.
-    auto waiting = ToastHelper::showMessag_toView("", view());
-    if (waiting && waiting->bezelView()) waiting->bezelView()->setBackgroundColor(platform::Color::clear());
+    loadingSpinner_ = ToastHelper::showMessag_toView("", view());
+    if (loadingSpinner_ && loadingSpinner_->bezelView())
+        loadingSpinner_->bezelView()->setBackgroundColor(platform::Color::clear());
     view()->setUserInteractionEnabled(false);
     // The request leaves from a worker; its replies come back on the main thread.
     const auto weak = weakAs<MainArticleDetailVC>();
@@ -167,8 +170,12 @@ void MainArticleDetailVC::initData() {
     });
 }
 
+void MainArticleDetailVC::hideLoadingSpinner() {
+    if (auto spinner = std::exchange(loadingSpinner_, nullptr)) spinner->hide(true);
+}
+
 void MainArticleDetailVC::failLoading() {
-    platform::ProgressOverlay::hideFor(view(), true);
+    hideLoadingSpinner();
     ToastHelper::showError_toView(kFailureText, view());
     view()->setUserInteractionEnabled(true);
 }
@@ -289,7 +296,7 @@ void MainArticleDetailVC::finishLoading() {
     remarkListHeigth_ = remarkList_->frame().height();
     isLoaded_ = true;
     remarkInputReady();
-    platform::ProgressOverlay::hideFor(view(), true);
+    hideLoadingSpinner();
     view()->setUserInteractionEnabled(true);
 }
 

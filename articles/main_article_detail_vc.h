@@ -30,7 +30,8 @@ class RequestManager;
 class VKSuperTextView;
 namespace platform {
 class Button;
-}
+class ProgressOverlay;
+}  // namespace platform
 
 class MainArticleDetailVC : public ChirdViewController,
                             public platform::TableViewDataSource,
@@ -192,6 +193,9 @@ class MainArticleDetailVC : public ChirdViewController,
     // Frames the body's parts under the cover; returns their bottom.
     double bodyBottom();
     void failLoading();
+    // Hides the spinner initData showed, by its handle: a toast said meanwhile (a page of remarks
+    // that failed first) is not it and stays for its time.
+    void hideLoadingSpinner();
     bool hasSponsor() const;
 
     Text articleId_, articleTitle_, createDate_, readCount_, remarkCount_, source_, author_, shareContent_;
@@ -207,6 +211,7 @@ class MainArticleDetailVC : public ChirdViewController,
     std::shared_ptr<platform::TableView> remarkList_;
     double remarkListHeigth_ = 0;
     bool isLoaded_ = false;
+    std::shared_ptr<platform::ProgressOverlay> loadingSpinner_;
     std::shared_ptr<ShareView> share_;
     std::shared_ptr<ArticleBodyParts> bodyParts_;
     std::vector<platform::ObserverToken> observers_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
@@ -267,7 +268,8 @@ void VKArticleListCell::setArticleCellInfoWithModel(const std::shared_ptr<Articl
     const auto photos = platform::split(text(model->photoStr()), "*");
     const auto views = pictureViews();
     const bool pending = text(model->frompersonID()) == "1";
-    if (!pending && hidesToastOnSentRow()) platform::ProgressOverlay::hideFor(contentView(), true);
+    if (!pending && hidesToastOnSentRow() && pendingRowToast_.row.lock() == model)
+        if (auto toast = std::exchange(pendingRowToast_, {}).toast.lock()) toast->hide(true);
     for (size_t i = 0; i < views.size(); ++i)
         setimageView_ForPhotosArr_IsStr_ImageIndex(views[i], photos, !pending, i);
     setNeedsLayout();

@@ -28,6 +28,9 @@
 #include "platform/ui/text/font.h"
 
 class ArticleModel;
+namespace platform {
+class ProgressOverlay;
+}
 struct RequestFailure;
 class RequestManager;
 class SomeEssentialWords;
@@ -133,7 +136,7 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     virtual bool showsIdentityName(size_t units) const { return units == 2; }
     // Whether `dizhuW` is set on every fill (else the member set it on loading).
     virtual bool setsBadgeWidthOnFill() const { return true; }
-    // Whether a sent row first hides the latest toast on the content view.
+    // Whether a sent row first hides the toast this cell said while that article was still being sent.
     virtual bool hidesToastOnSentRow() const { return false; }
     // Member constants on loading, after the shared ones.
     virtual void awakeMemberConstants() {}
@@ -167,5 +170,12 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     std::shared_ptr<platform::LayoutConstraint> iconWidth_, adressLabelToTopDistance_, dizhuW_, shangjiaW_,
         concernWidth_, iconToButtomDistance_, moreButtonsViewWidth_;
     std::shared_ptr<ArticleModel> model_;
+    // The toast said on a row still being sent, with that row (its stored object: the row takes its
+    // article id only once sent): the fill of that row once sent hides it by this handle (a toast may
+    // have moved to the window to show whole).
+    struct PendingRowToast {
+        std::weak_ptr<ArticleModel> row;
+        std::weak_ptr<platform::ProgressOverlay> toast;
+    } pendingRowToast_;
     platform::ObserverToken hiddinMoreViewObserver_;
 };

@@ -56,7 +56,7 @@ void VKArticleListCell::wireActions() {
 void VKArticleListCell::moreView(platform::Control& sender) {
     // A row still being sent has no menu.
     if (model_ && text(model_->frompersonID()) == "1") {
-        ToastHelper::showError_toView("文章正在上传，请稍后！", contentView());
+        pendingRowToast_ = {model_, ToastHelper::errorToast("文章正在上传，请稍后！", contentView())};
         return;
     }
     // Only this cell's more button.

@@ -48,10 +48,10 @@ std::optional<double> lastToastHidesAt(const Window* window) {
 }
 
 // A self-hiding toast: the icon (if any) above the text.
-void showToast(const std::string& text, const std::optional<std::string>& icon, std::shared_ptr<View> view,
-               double seconds) {
+std::shared_ptr<ProgressOverlay> showToast(const std::string& text, const std::optional<std::string>& icon,
+                                           std::shared_ptr<View> view, double seconds) {
     auto target = viewOrKeyWindow(std::move(view));
-    if (!target) return;
+    if (!target) return nullptr;
     auto overlay = ProgressOverlay::showAddedTo(target, true);
     overlay->setLabelText(text);
     if (icon) {
@@ -69,6 +69,7 @@ void showToast(const std::string& text, const std::optional<std::string>& icon, 
     overlay->keepWholeInWindow();
     overlay->hide(true, seconds);
     shownToasts().push_back({overlay, RunLoop::main().uptime() + seconds});
+    return overlay;
 }
 
 // Shows the error toast on `view` once no other toast shows in its window; nothing when the view is
@@ -97,6 +98,11 @@ void ToastHelper::showSuccess_toView(const std::string& text, std::shared_ptr<Vi
     show_icon_view(text, "success.png", std::move(view));
 }
 
+std::shared_ptr<ProgressOverlay> ToastHelper::errorToast(const std::string& text,
+                                                         std::shared_ptr<View> view) {
+    return showToast(text, "error.png", std::move(view), kToastSeconds);
+}
+
 std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::string& text,
                                                                 std::shared_ptr<View> view) {
     auto target = viewOrKeyWindow(std::move(view));
@@ -110,24 +116,20 @@ std::shared_ptr<ProgressOverlay> ToastHelper::showMessag_toView(const std::strin
 
 std::shared_ptr<platform::BusyHold> ToastHelper::waitingFor(const std::string& text,
                                                             std::shared_ptr<View> view, bool bare) {
-    auto overlay = showMessag_toView(text, std::move(view));
-    if (overlay && bare && overlay->bezelView())
-        overlay->bezelView()->setBackgroundColor(platform::Color::clear());
-    std::weak_ptr<ProgressOverlay> shown = overlay;
-    return platform::BusyHold::calling([shown] {
-        if (auto waiting = shown.lock()) waiting->hide(true);
-    });
+    std::weak_ptr<ProgressOverlay> shown;
+    return waitingFor(text, std::move(view), bare, shown);
 }
 
-bool ToastHelper::hideMessag_forView(const std::shared_ptr<View>& view) {
-    if (!view) return false;
-    const auto overlays = ProgressOverlay::overlaysFor(view);
-    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
-        if ((*it)->mode() != ProgressOverlayMode::Indeterminate) continue;
-        (*it)->hide(true);
-        return true;
-    }
-    return false;
+std::shared_ptr<platform::BusyHold> ToastHelper::waitingFor(const std::string& text,
+                                                            std::shared_ptr<View> view, bool bare,
+                                                            std::weak_ptr<ProgressOverlay>& shown) {
+    auto overlay = showMessag_toView(text, std::move(view));
+    shown = overlay;
+    if (overlay && bare && overlay->bezelView())
+        overlay->bezelView()->setBackgroundColor(platform::Color::clear());
+    return platform::BusyHold::calling([shown = std::weak_ptr<ProgressOverlay>(overlay)] {
+        if (auto waiting = shown.lock()) waiting->hide(true);
+    });
 }
 
 void ToastHelper::showHint_icon_view_afterDelay(const std::string& text,

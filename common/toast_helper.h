@@ -6,6 +6,10 @@
 //   ToastHelper::showError_toView("网络错误", nullptr);          // "error.png", gone after 0.9 s
 //   auto wait = ToastHelper::showMessag_toView("正在加载", view()); // …
 //   wait->hide(true);
+//
+// An overlay is hidden through the handle its caller was given (the overlay, or the hold of
+// waitingFor), never found again as "the topmost overlay of the view": another overlay may lie on top
+// of it by then (a toast of a load that failed meanwhile).
 
 #include <memory>
 #include <optional>
@@ -26,6 +30,10 @@ class ToastHelper {
                                std::shared_ptr<platform::View> view);
     static void showError_toView(const std::string& text, std::shared_ptr<platform::View> view);
     static void showSuccess_toView(const std::string& text, std::shared_ptr<platform::View> view);
+    // As showError_toView, and the toast shown, for a caller that may hide it before its time: it
+    // hides it by this handle, never as whatever overlay lies on top of the view.
+    static std::shared_ptr<platform::ProgressOverlay> errorToast(const std::string& text,
+                                                                 std::shared_ptr<platform::View> view);
     // The waiting overlay; the caller hides it.
     static std::shared_ptr<platform::ProgressOverlay> showMessag_toView(const std::string& text,
                                                                         std::shared_ptr<platform::View> view);
@@ -36,9 +44,11 @@ class ToastHelper {
     [[nodiscard]] static std::shared_ptr<platform::BusyHold> waitingFor(const std::string& text,
                                                                         std::shared_ptr<platform::View> view,
                                                                         bool bare = false);
-    // Hides the topmost waiting overlay on the view; a toast there stays for its time. False when
-    // the view shows none.
-    static bool hideMessag_forView(const std::shared_ptr<platform::View>& view);
+    // As waitingFor, and `shown` names the overlay, for a screen that hides it before the request
+    // ends (it hides that overlay, by this handle, and no other).
+    [[nodiscard]] static std::shared_ptr<platform::BusyHold> waitingFor(
+        const std::string& text, std::shared_ptr<platform::View> view, bool bare,
+        std::weak_ptr<platform::ProgressOverlay>& shown);
     // A toast with the icon (none: the text alone) that hides after `delay` whole seconds.
     static void showHint_icon_view_afterDelay(const std::string& text, const std::optional<std::string>& icon,
                                               std::shared_ptr<platform::View> view, long delay);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
@@ -147,9 +148,10 @@ void CropDetailVC::initData() {
     if (auto key = UserDefaults::standard().stringForKey("uid"); key && !key->empty())
         params.push_back({"key", *key});
     // The loading indicator on a clear bezel, unless the load came from a pull.
-    if (isShowChrysanthemum_) {
-        auto hud = ToastHelper::showMessag_toView("", view());
-        if (hud && hud->bezelView()) hud->bezelView()->setBackgroundColor(Color::clear());
+    if (isShowChrysanthemum_ && !loadingSpinner_) {
+        loadingSpinner_ = ToastHelper::showMessag_toView("", view());
+        if (loadingSpinner_ && loadingSpinner_->bezelView())
+            loadingSpinner_->bezelView()->setBackgroundColor(Color::clear());
     }
     // The request leaves from a worker; its reply comes back to the main queue.
     const uint64_t generation = ++generation_;
@@ -267,7 +269,7 @@ void CropDetailVC::endFooterRefreshing() {
 }
 
 void CropDetailVC::hideIndicator() {
-    ProgressOverlay::hideFor(view(), true);
+    if (auto spinner = std::exchange(loadingSpinner_, nullptr)) spinner->hide(true);
 }
 
 // --- lists ---

@@ -20,6 +20,10 @@
 #include "platform/ui/table_view.h"
 #include "service/request_failure.h"
 
+namespace platform {
+class ProgressOverlay;
+}
+
 class CropDetailModel;
 class CustomBackNormalFoot;
 class MenuModel;
@@ -125,6 +129,7 @@ class CropDetailVC : public ChirdViewController,
     void sayLoadFailed(const RequestFailure& failure);
     void appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows);
     void endFooterRefreshing();
+    // Hides the spinner the load showed, by its handle; a toast on the page stays for its time.
     void hideIndicator();
     void openArticle(CropDetailModel& row, const platform::IndexPath& indexPath);
     void openAdvertisement(const CropDetailModel& row);
@@ -137,6 +142,8 @@ class CropDetailVC : public ChirdViewController,
     std::optional<std::vector<std::shared_ptr<MenuModel>>> menuDataSouce_;
     std::vector<std::shared_ptr<CropDetailModel>> dataSouce_;
     bool isShowChrysanthemum_ = true;
+    // The spinner of the load on its way (a tap's, not a pull's), if it shows one.
+    std::shared_ptr<platform::ProgressOverlay> loadingSpinner_;
     std::shared_ptr<CustomBackNormalFoot> footer_;
     // The number of the newest load; a reply of any other is dropped.
     uint64_t generation_ = 0;

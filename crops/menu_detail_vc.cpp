@@ -159,13 +159,19 @@ void MenuDetailVC::viewDidLoad() {
     initView();
 
     const int n = static_cast<int>(titleTextArr_.size());
-    if (auto first = std::dynamic_pointer_cast<Button>(view()->viewWithTag(kFirstTabTag)))
-        first->setSelected(true);
-    if (auto lastDivider = view()->viewWithTag(n + 14)) lastDivider->setHidden(true);
+    if (auto first = tabButton(kFirstTabTag)) first->setSelected(true);
+    if (n > 0 && static_cast<size_t>(n) <= tabDividers_.size())
+        tabDividers_[static_cast<size_t>(n) - 1]->setHidden(true);
 }
 
 void MenuDetailVC::viewWillAppear(bool animated) {
     ChirdViewController::viewWillAppear(animated);
+}
+
+std::shared_ptr<Button> MenuDetailVC::tabButton(int tag) const {
+    const int index = tag - kFirstTabTag;
+    if (index < 0 || static_cast<size_t>(index) >= tabButtons_.size()) return nullptr;
+    return tabButtons_[static_cast<size_t>(index)];
 }
 
 void MenuDetailVC::creatTitBtn() {
@@ -187,6 +193,8 @@ void MenuDetailVC::creatTitBtn() {
 
         view()->addSubview(button);
         view()->addSubview(divider);
+        tabButtons_.push_back(button);
+        tabDividers_.push_back(divider);
     }
 }
 
@@ -285,8 +293,7 @@ void MenuDetailVC::btnChangeEvent(Control& sender) {
     const int tapped = sender.tag();
     const int n = static_cast<int>(titleTextArr_.size());
     for (int tag = kFirstTabTag; tag <= n + 9; ++tag)
-        if (auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(tag)))
-            button->setSelected(tag == tapped);
+        if (auto button = tabButton(tag)) button->setSelected(tag == tapped);
 
     // The word of a failed list belongs to the list shown: another tab loads its own.
     hideFailureHint(*view());
@@ -414,8 +421,7 @@ void MenuDetailVC::returnTextObjLoadFailed(const MenuDetailTextModel& loader, co
             auto self = weak.lock();
             if (!self) return;
             // The tab loads its list again, as a tap on it does.
-            if (auto button = std::dynamic_pointer_cast<Button>(self->view()->viewWithTag(tab)))
-                self->btnChangeEvent(*button);
+            if (auto button = self->tabButton(tab)) self->btnChangeEvent(*button);
         });
 }
 

@@ -176,6 +176,11 @@ class MenuDetailVC : public ChirdViewController,
     int btnTag_ = 0;
     std::string titleName_, diseaseName_, cropId_;
     std::vector<std::string> titleArr_, titleTextArr_;
+    // The tab buttons and their dividers, in tab order, held by the screen that built them.
+    std::vector<std::shared_ptr<platform::Button>> tabButtons_;
+    std::vector<std::shared_ptr<platform::View>> tabDividers_;
+    // The tab button with `tag` (kFirstTabTag onwards), or null.
+    std::shared_ptr<platform::Button> tabButton(int tag) const;
     std::string picUrlBody_, textUrlBody_;
     platform::Parameters picParams_, textParams_;
     std::string cateId_, cropName_;

@@ -177,8 +177,9 @@ double PesticideScienceVC::tableView_heightForFooterInSection(TableView& tableVi
 void PesticideScienceVC::leftBtnClick(Control& sender) {
     const int tapped = sender.tag();
     for (int t = kButtonTag; t < kButtonTag + 5; ++t) {
-        auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(t));
-        auto marker = view()->viewWithTag(t + 5);
+        // The category list's own rows hold them; nothing else on the screen is looked at.
+        auto button = std::dynamic_pointer_cast<Button>(leftTabView_->viewWithTag(t));
+        auto marker = leftTabView_->viewWithTag(t + 5);
         if (button) button->setSelected(t == tapped);
         if (marker) marker->setHidden(t != tapped);
     }

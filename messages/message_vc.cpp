@@ -105,6 +105,7 @@ void MessageVC::loadNavigationBar() {
         button->addTarget(weak, ControlEvent::TouchUpInside, &MessageVC::changeShowList);
         button->setSelected(i == 0);
         bar->addSubview(button);
+        listButtons_[i] = button;
 
         auto dot = View::create<Label>(Rect((i + 1) * b - dx, dy, 6, 6));
         dot->setBackgroundColor(Color::red());
@@ -113,6 +114,7 @@ void MessageVC::loadNavigationBar() {
         dot->setTag(kFirstDotTag + static_cast<int>(i));
         dot->setHidden(true);
         bar->addSubview(dot);
+        dots_[i] = dot;
     }
     lineView_ = View::create<Label>(Rect(15, 39, b - 20, 2));
     lineView_->setBackgroundColor(WnsUtils::colorWithHexString(kGreen));
@@ -203,9 +205,8 @@ void MessageVC::changeShowList(Control& sender) {
     setTopButtonSelectedWithTag(tag);
     const double W = Screen::width();
     if (scrollView_->contentOffset().x == k * W) {
-        auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k));
         auto header = refreshHeader(*tables_[k]);
-        if (dot && !dot->isHidden() && header && !header->isRefreshing()) header->beginRefreshing();
+        if (isDotShown(k) && header && !header->isRefreshing()) header->beginRefreshing();
     } else {
         View::animate(kSwitchAnimation, [this, k, W] { scrollView_->setContentOffset(Point(k * W, 0)); });
         std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
@@ -215,13 +216,22 @@ void MessageVC::changeShowList(Control& sender) {
     }
 }
 
+void MessageVC::setDotHidden(size_t kind, bool hidden) {
+    if (kind < kListCount && dots_[kind]) dots_[kind]->setHidden(hidden);
+}
+
+bool MessageVC::isDotShown(size_t kind) const {
+    return kind < kListCount && dots_[kind] && !dots_[kind]->isHidden();
+}
+
 void MessageVC::setTopButtonSelectedWithTag(int tag) {
     std::shared_ptr<Button> tapped;
-    for (int t = kFirstButtonTag; t < kFirstButtonTag + static_cast<int>(kListCount); ++t) {
-        auto button = std::dynamic_pointer_cast<Button>(view()->viewWithTag(t));
+    for (size_t k = 0; k < kListCount; ++k) {
+        const auto& button = listButtons_[k];
         if (!button) continue;
-        button->setSelected(t == tag);
-        if (t == tag) tapped = button;
+        const bool selected = kFirstButtonTag + static_cast<int>(k) == tag;
+        button->setSelected(selected);
+        if (selected) tapped = button;
     }
     if (!tapped) return;
     const double x = tapped->center().x;
@@ -249,9 +259,8 @@ void MessageVC::reloadFifthTableView() {
 }
 
 void MessageVC::bringListForward(size_t k) {
-    auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k));
     auto header = refreshHeader(*tables_[k]);
-    const bool dotShown = dot && !dot->isHidden();
+    const bool dotShown = isDotShown(k);
     if (header && ((!header->isRefreshing() && !reloadNewFlag(k)) || dotShown)) header->beginRefreshing();
     setTopButtonSelectedWithTag(kFirstButtonTag + static_cast<int>(k));
     tables_[k]->setEditing(false, true);
@@ -297,8 +306,7 @@ void MessageVC::viewWillAppear(bool animated) {
                 self->startThirdFRCDoreloadData(true);
             }
         });
-        for (int tag = kFirstDotTag; tag < kFirstDotTag + static_cast<int>(kListCount); ++tag)
-            if (auto dot = view()->viewWithTag(tag)) dot->setHidden(true);
+        for (size_t k = 0; k < kListCount; ++k) setDotHidden(k, true);
     } else {
         unReadMessagesManager_->getUnReadCount();
     }
@@ -323,7 +331,7 @@ void MessageVC::forgetSignIn() {
         controllers_[k].reset();
         tables_[k]->setEditing(false, false);
         tables_[k]->reloadData();
-        if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k))) dot->setHidden(true);
+        setDotHidden(k, true);
     }
     scrollView_->setContentOffset(Point(0, 0));
     setTopButtonSelectedWithTag(kFirstButtonTag);

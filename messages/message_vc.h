@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/root_view_controller.h"
+#include "messages/message_dots.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/store/fetched_results_controller.h"
 #include "platform/ui/label.h"
@@ -35,16 +36,22 @@ class RequestManager;
 class VKUnreadMessagesManager;
 
 class MessageVC : public RootViewController,
+                  public MessageDots,
                   public platform::TableViewDataSource,
                   public platform::TableViewDelegate,
                   public platform::FetchedResultsControllerDelegate {
   public:
-    // View tag of the first list's dot and of the first button; the others follow in list order.
+    // View tag of the first list's dot and of the first button; the others follow in list order. The
+    // screen holds both and reaches them through its members, never by these tags.
     static constexpr int kFirstDotTag = 50;
     static constexpr int kFirstButtonTag = 10;
     static constexpr size_t kListCount = 5;
 
     std::string className() const override { return "MessageVC"; }
+
+    // The dot of list `kind` (the unread marks set it through this screen).
+    void setDotHidden(size_t kind, bool hidden) override;
+    bool isDotShown(size_t kind) const;
 
     // --- life cycle and frame ---
     void viewDidLoad() override;
@@ -174,6 +181,9 @@ class MessageVC : public RootViewController,
 
     std::vector<std::string> titleArr_;
     std::shared_ptr<platform::Label> lineView_;
+    // The five lists' buttons and dots, once built.
+    std::array<std::shared_ptr<platform::Button>, kListCount> listButtons_;
+    std::array<std::shared_ptr<platform::Label>, kListCount> dots_;
     std::shared_ptr<RequestManager> manager_;
     std::shared_ptr<platform::ManagedObjectContext> managedObjectContext_;
     std::shared_ptr<VKUnreadMessagesManager> unReadMessagesManager_;

@@ -205,8 +205,7 @@ void MessageVC::pageDidLoad(size_t k, const LoadEnd& end, uint64_t era) {
                       : k == kInvites ? unread.inviteUnReadMessages()
                       : k == kLikes   ? unread.zanUnReadMessages()
                                       : unread.concernUnReadMessages();
-    if (auto dot = view()->viewWithTag(kFirstDotTag + static_cast<int>(k)); dot && !dot->isHidden())
-        dot->setHidden(true);
+    setDotHidden(k, true);
     unread.setUnReadMessageCount(unread.unReadMessageCount() - c);
     unread.setTabBarBadgeWithItem(2);
     auto& app = Application::shared();

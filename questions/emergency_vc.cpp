@@ -139,8 +139,6 @@ void EmergencyVC::setQuestionMode(bool questions) {
 void EmergencyVC::startFRCDoreloadData(bool reload) {
     // Keep one recommended expert.
     startQuestionExpert();
-    // The waiting indicator goes; a toast stays for its time.
-    ToastHelper::hideMessag_forView(view());
     // The fetch, run once: the new controller's own fetch tells whether it works.
     if (!managedObjectContext_) return;
     auto controller = FetchedResultsController::create(StoreReads::questionList(), managedObjectContext_);
@@ -158,7 +156,6 @@ void EmergencyVC::startFRCDoreloadData(bool reload) {
 }
 
 void EmergencyVC::startArticleFRCDoreloadData(bool reload) {
-    ToastHelper::hideMessag_forView(view());
     startArticleExpert();
     if (!managedObjectContext_ || questionORarticle_) return;
     auto controller = FetchedResultsController::create(StoreReads::articleList(), managedObjectContext_);

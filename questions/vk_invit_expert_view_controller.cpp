@@ -1,5 +1,7 @@
 #include "questions/vk_invit_expert_view_controller.h"
 
+#include <utility>
+
 #include "common/cell_helpers.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -58,7 +60,7 @@ void VKInvitExpertViewController::viewDidLoad() {
     tableView_->setDelegate(weakAs<VKInvitExpertViewController>());
     view()->addSubview(tableView_);
     // The all-experts list, with a waiting indicator.
-    requestExpertList(ToastHelper::waitingFor("正在加载", view()));
+    requestExpertList(showWaiting());
     // A successful invitation reloads the active list.
     const auto weak = weakAs<VKInvitExpertViewController>();
     reQuestListObserver_ = observeForScreen(notification::kReQuestList, weak, WhileScreen::alive,
@@ -136,18 +138,26 @@ void VKInvitExpertViewController::showList(const std::vector<std::shared_ptr<VKE
                                            bool allExperts) {
     // A list of the other tab (asked for before a switch) is not this tab's: dropped.
     if (allExperts != isAllExpertsTabActive()) return;
-    ProgressOverlay::hideAllFor(view(), true);
+    for (const auto& shown : std::exchange(waitingShown_, {}))
+        if (auto waiting = shown.lock()) waiting->hide(true);
     expertListArr_ = experts;
     tableView_->reloadData();
 }
 
+std::shared_ptr<BusyHold> VKInvitExpertViewController::showWaiting() {
+    std::weak_ptr<ProgressOverlay> shown;
+    auto waiting = ToastHelper::waitingFor("正在加载", view(), false, shown);
+    waitingShown_.push_back(shown);
+    return waiting;
+}
+
 void VKInvitExpertViewController::invitExpert() {
-    requestExpertList(ToastHelper::waitingFor("正在加载", view()));
+    requestExpertList(showWaiting());
     showTab(true);
 }
 
 void VKInvitExpertViewController::myConcern() {
-    requestMyConcernExpertList(ToastHelper::waitingFor("正在加载", view()));
+    requestMyConcernExpertList(showWaiting());
     showTab(false);
 }
 

@@ -17,6 +17,9 @@
 
 class RequestManager;
 class VKExpertModel;
+namespace platform {
+class ProgressOverlay;
+}
 
 class VKInvitExpertViewController : public ChirdViewController,
                                     public platform::TableViewDataSource,
@@ -67,10 +70,14 @@ class VKInvitExpertViewController : public ChirdViewController,
     bool isAllExpertsTabActive() const;
     // The rows of the active tab's list that arrived last; a list of the other tab is dropped.
     void showList(const std::vector<std::shared_ptr<VKExpertModel>>& experts, bool allExperts);
+    // A waiting overlay for a list request, kept by its handle: a list that arrives hides every one
+    // the screen showed (and no toast on the view).
+    std::shared_ptr<platform::BusyHold> showWaiting();
 
     QuestionHandOver question_;
     std::shared_ptr<RequestManager> manager_;
     std::vector<std::shared_ptr<VKExpertModel>> expertListArr_;
+    std::vector<std::weak_ptr<platform::ProgressOverlay>> waitingShown_;
     std::shared_ptr<platform::View> heardView_, leftLine_, rightLine_;
     std::shared_ptr<platform::Button> invitExpertButton_, myConcernExpert_;
     std::shared_ptr<platform::LayoutConstraint> lineWidth_, lineWidh2_, allExpertButtonWith_,

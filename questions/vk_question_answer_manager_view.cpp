@@ -1,5 +1,7 @@
 #include "questions/vk_question_answer_manager_view.h"
 
+#include <iterator>
+
 #include "platform/ui/text/font.h"
 
 using platform::Button;
@@ -36,10 +38,8 @@ void VKQuestionAnswerManagerView::awakeFromNib() {
 }
 
 void VKQuestionAnswerManagerView::setButtonstitleWithTitlesArr(const std::vector<std::string>& titles) {
-    for (size_t i = 0; i < titles.size(); ++i)
-        if (auto button =
-                std::dynamic_pointer_cast<Button>(viewWithTag(kFirstButtonTag + static_cast<int>(i))))
-            button->setTitle(titles[i]);
+    // The panel's own buttons, held by it (their tags are shared with views outside it).
+    for (size_t i = 0; i < titles.size() && i < std::size(buttons_); ++i) buttons_[i]->setTitle(titles[i]);
 }
 
 void VKQuestionAnswerManagerView::layoutSubviews() {

@@ -73,3 +73,30 @@ std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(
     }
     return found;
 }
+
+StoredItemRows::StoredItemRows(platform::ManagedObjectContext& context, const char* entity,
+                               const char* idKey) {
+    auto rows = context.executeFetchRequest(platform::FetchRequest(entity));
+    if (!rows) return;
+    for (const auto& row : *rows) {
+        if (row->isDeleted() || !isItemRow(*row)) continue;
+        const auto id = row->valueForKey(idKey);
+        if (id && namesItem(*id)) rows_.emplace(*id, row);
+    }
+}
+
+std::shared_ptr<platform::ManagedObject> StoredItemRows::rowOf(const std::string& id) const {
+    if (!namesItem(id)) return nullptr;
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+void StoredItemRows::add(const std::string& id, std::shared_ptr<platform::ManagedObject> row) {
+    if (namesItem(id)) rows_.insert_or_assign(id, std::move(row));
+}
+
+bool StoredItemRows::namesItem(const std::string& id) {
+    // An id absent from the reply is stored as "(null)", a JSON null as "<null>"; a row being sent
+    // carries "0" or "-" until the server takes it.
+    return !id.empty() && id != "0" && id != "-" && id != "(null)" && id != "<null>";
+}

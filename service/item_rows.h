@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 class ManagedObject;
+class ManagedObjectContext;
 struct FetchRequest;
 }  // namespace platform
 
@@ -37,3 +39,21 @@ std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platf
 // its predicate.
 void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row);
 std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(const platform::FetchRequest& request);
+
+// The item rows a stored feed holds, by their item's id (`idKey` of `entity`), for a later page of the
+// feed: an item the list shows already is written into its stored row, which takes the page's newer
+// values, and never added as a second row. Advertisement rows, rows without an item id (an expert
+// row) and rows still being sent ("0", "-") are no item's row here: they are never merged.
+class StoredItemRows {
+  public:
+    StoredItemRows(platform::ManagedObjectContext& context, const char* entity, const char* idKey);
+    // The row of item `id` the feed holds, or one of the page that came before it; null when none
+    // (or when `id` names no item).
+    std::shared_ptr<platform::ManagedObject> rowOf(const std::string& id) const;
+    // `row` is item `id`'s from now on (a row the page added).
+    void add(const std::string& id, std::shared_ptr<platform::ManagedObject> row);
+
+  private:
+    static bool namesItem(const std::string& id);
+    std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>> rows_;
+};

@@ -828,6 +828,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                               const Text& thumbImage,
                                                                               const Text& url, int64_t tag);
     // Earning articles. A loaded list replaces the stored rows of every crop; `list` is never called.
+    // Each call begins a new load of the list (earningListLoads_): the reply of a load replaced since
+    // (another crop asked after it) stores nothing and reads NO, as a failure does.
     void requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
         const Text& cropID, const Text& index, BlockHandleDic list, BlockHandleIsSuccess block);
     void insertBringMoneyAricleListWithArr(const platform::Json& list);
@@ -1008,6 +1010,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     ListLoads articleListLoads_;
     // The loads of the five message lists, by the list's place in the messages tab.
     ListLoads messageListLoads_[5];
+    // The loads of the earning articles (招财进宝): every list asked replaces the rows of every crop.
+    ListLoads earningListLoads_;
     // The handlers of a request of a list's `load` (a page asked by `ListLoads::ask`, or a row that
     // joins the load, asked for `current()`). `onReply` runs only while `loads` takes the load's reply
     // (`ListLoads::takes`); it reports through what it is given whether the page is stored and the

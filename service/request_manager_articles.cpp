@@ -5,6 +5,7 @@
 
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
+#include "service/item_rows.h"
 #include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
@@ -65,8 +66,10 @@ struct AddedArticles {
     std::shared_ptr<ArticleModel> lastArticle;
 };
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving.
-AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
+// (a later page), an article the list holds already is written into its stored row instead.
+AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles,
+                             StoredItemRows* shown = nullptr) {
     const auto entries = platform::objectEntries(articles);
     AddedArticles added{entries.size(), nullptr};
     for (const platform::Json& item : entries) {
@@ -74,8 +77,14 @@ AddedArticles addArticleRows(platform::ManagedObjectContext& context, const plat
             feedads::addArticleListRow(context, *ad);
             continue;
         }
-        added.lastArticle = context.insertNewObject<ArticleModel>();
-        fillArticleRow(*added.lastArticle, item);
+        const std::string id = storedText(item, "ID");
+        auto row = shown ? std::dynamic_pointer_cast<ArticleModel>(shown->rowOf(id)) : nullptr;
+        if (!row) {
+            row = context.insertNewObject<ArticleModel>();
+            if (shown) shown->add(id, row);
+        }
+        added.lastArticle = row;
+        fillArticleRow(*row, item);
     }
     return added;
 }
@@ -107,7 +116,13 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
             if (!items || !items->is_array() || items->empty()) return done(true);
             const std::string cursor = lastArticleID(*items);
             if (!firstPage) {
-                insertArticleListWithAricleArr(*items);
+                // A later page: an article the list shows already stands once, with the page's
+                // values; the page is written as insertArticleListWithAricleArr writes one.
+                if (!context()) return done({true, cursor});
+                StoredItemRows shown(*context(), ArticleModel::kEntityName, ArticleModel::Key::articleID);
+                const AddedArticles added = addArticleRows(*context(), *items, &shown);
+                if (context()->save() && added.entries == 1 && added.lastArticle)
+                    setArticleModel(added.lastArticle);
                 return done({true, cursor});
             }
             setExpertArticleTime(storedText((*items)[0], "UpdateDate"));

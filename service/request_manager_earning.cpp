@@ -53,25 +53,27 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(cropID, index,
                                                                                                 list, block));
-    GET(
-        ReplyOwner::signIn,
-        apiURL("ASHX/ad/ad_Material.ashx?pagsize=20&CropID=%@&pagIndex=%@&action=listshare&key=%@",
-               {cropID, index, uid()}),
-        {},
-        [this, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
-                if (block) block(false);
-                return;
-            }
+    // Every list asked replaces every crop's rows: it begins a new load, and the reply of a load replaced
+    // since stores nothing (the screen shows the crop asked last).
+    auto handlers = forLoad(
+        earningListLoads_, earningListLoads_.ask(1, cropID.value_or("")),
+        [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
+            if (!reply.codeIsText200()) return done(PageStored(false));
             const platform::Json* articles = platform::member(reply.datas(), "ds");
             // A loaded list replaces the earning cache of every crop.
             const bool replaced =
                 context() && replaceListRows(*context(), StoreReads::earningArticles("0"), [&] {
                     if (articles) addEarningRows(*context(), *articles);
                 });
-            if (block) block(replaced);
+            done(PageStored(replaced, std::string("0")));
         },
-        replyblocks::noOnFailure(block));
+        [block](const LoadEnd& end) {
+            if (block) block(static_cast<bool>(end));
+        });
+    GET(ReplyOwner::signIn,
+        apiURL("ASHX/ad/ad_Material.ashx?pagsize=20&CropID=%@&pagIndex=%@&action=listshare&key=%@",
+               {cropID, index, uid()}),
+        {}, std::move(handlers.onReply), std::move(handlers.onFailure));
 }
 
 void RequestManager::insertBringMoneyAricleListWithArr(const platform::Json& list) {

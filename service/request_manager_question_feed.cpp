@@ -7,6 +7,7 @@
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
 #include "service/feed_ad_rows.h"
+#include "service/item_rows.h"
 #include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
@@ -111,14 +112,21 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setType1(photos.empty() ? "text" : "image");
 }
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving.
-void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
+// (a later page), a question the list holds already is written into its stored row instead.
+void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions,
+                     StoredItemRows* shown = nullptr) {
     for (const Json& element : platform::objectEntries(questions)) {
         if (const Json* ad = advertisementOf(element)) {
             feedads::addQuestionListRow(context, *ad);
             continue;
         }
-        auto row = context.insertNewObject<ListModel>();
+        const std::string id = storedText(element, "ID");
+        auto row = shown ? std::dynamic_pointer_cast<ListModel>(shown->rowOf(id)) : nullptr;
+        if (!row) {
+            row = context.insertNewObject<ListModel>();
+            if (shown) shown->add(id, row);
+        }
         fillQuestionRow(*row, element, Source::feed);
     }
 }
@@ -201,7 +209,9 @@ void RequestManager::getTheTopQuestionTme(const Json& questions) {
 void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context()) return;
-    addQuestionRows(*context(), questions);
+    // A later page: a question the list shows already stands once, with the page's values.
+    StoredItemRows shown(*context(), ListModel::kEntityName, ListModel::Key::questionID);
+    addQuestionRows(*context(), questions, &shown);
     // The page's rows go to the store in one save.
     saveOrKeepPending(*context());
 }

@@ -1,7 +1,9 @@
 #include "shell/tab_bar_badges.h"
 
+#include "messages/message_dots.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/tab_bar_controller.h"
 
@@ -9,16 +11,23 @@ namespace {
 
 constexpr size_t kMessagesTabIndex = 2;
 
-// The view with `tag` among the views of the messages tab and of the controllers it holds, without
-// making any of them load: the dots exist only once the messages screen has built its views.
-std::shared_ptr<platform::View> dotIn(const std::shared_ptr<platform::ViewControllerBase>& tab, int tag) {
+constexpr int kFirstDotTag = 50;
+
+// The messages screen of the messages tab (its navigation controller's root), which holds the dots;
+// none when the tab holds no such screen. Only that screen's own dots are set: no view of a screen
+// pushed over it is looked at, whatever its tags.
+MessageDots* dotsOf(const std::shared_ptr<platform::ViewControllerBase>& tab) {
     if (!tab) return nullptr;
-    if (auto view = tab->viewIfLoaded())
-        if (auto dot = view->viewWithTag(tag)) return dot;
-    for (const auto& child : tab->childViewControllers())
-        if (auto view = child->viewIfLoaded())
-            if (auto dot = view->viewWithTag(tag)) return dot;
-    return nullptr;
+    auto root = tab;
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tab);
+        nav && !nav->viewControllers().empty())
+        root = nav->viewControllers().front();
+    return dynamic_cast<MessageDots*>(root.get());
+}
+
+void setDot(const std::shared_ptr<platform::ViewControllerBase>& tab, int tag, bool hidden) {
+    if (auto dots = dotsOf(tab); dots && tag >= kFirstDotTag)
+        dots->setDotHidden(static_cast<size_t>(tag - kFirstDotTag), hidden);
 }
 
 }  // namespace
@@ -44,12 +53,11 @@ void TabBarBadges::setMessageDotHidden(int tag, bool hidden) {
     auto messageVC =
         kMessagesTabIndex < tabsControllers.size() ? tabsControllers[kMessagesTabIndex] : nullptr;
     messageVC_ = messageVC;
-    if (auto dot = dotIn(messageVC, tag)) dot->setHidden(hidden);
+    setDot(messageVC, tag, hidden);
 }
 
 void TabBarBadges::hideMessageDotOfLastTab(int tag) {
-    auto dot = dotIn(messageVC_.lock(), tag);
-    if (dot && !dot->isHidden()) dot->setHidden(true);
+    setDot(messageVC_.lock(), tag, true);
 }
 
 void TabBarBadges::setNewQuestionDotShown(bool shown) {

@@ -23,8 +23,9 @@ class TabBarBadges : public UnreadBadgeSink {
 
     void setTabBadge(size_t item, const std::optional<std::string>& badge) override;
     void setIconBadgeNumber(long number) override;
-    // The messages tab is the tab bar controller's child at index 2; the dot is looked up among its
-    // views and those of the controllers it holds, without making any of them load.
+    // The messages tab is the tab bar controller's child at index 2; the dot is set by the messages
+    // screen at its root (MessageDots), which holds its dots: nothing while that screen has not built
+    // them, and no view of another screen of the tab, whatever its tag.
     void setMessageDotHidden(int tag, bool hidden) override;
     void hideMessageDotOfLastTab(int tag) override;
     // The dot is the last label among the bar's direct subviews, looked up once.

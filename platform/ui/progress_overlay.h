@@ -5,7 +5,11 @@
 //   auto overlay = ProgressOverlay::showAddedTo(view, true);   // spinner, removed when hidden
 //   overlay->setLabelText("加载中");
 //   …
-//   ProgressOverlay::hideFor(view, true);                      // the topmost overlay on view
+//   overlay->hide(true);                                       // the caller hides the one it showed
+//
+// hideFor / hideAllFor / overlayFor find overlays by their place on a view (whatever showed them, and
+// whichever lies on top now): for reading what shows. A caller that showed an overlay hides it through
+// its handle, since another may have been put on top of it meanwhile.
 //
 // The overlay covers its whole superview and follows its size. While it takes touches (the default)
 // nothing under it does; setUserInteractionEnabled(false) lets touches pass through to the views
@@ -48,7 +52,8 @@ class ProgressOverlay : public View {
 
     // A new overlay added on top of `view` and shown; it leaves `view` when hidden.
     static std::shared_ptr<ProgressOverlay> showAddedTo(const std::shared_ptr<View>& view, bool animated);
-    // Hides the topmost overlay on `view` (leaving `view` when hidden); false when there is none.
+    // Hides the topmost overlay on `view`, whoever showed it (leaving `view` when hidden); false when
+    // there is none.
     static bool hideFor(const std::shared_ptr<View>& view, bool animated);
     // Hides every overlay on `view`; returns how many.
     static size_t hideAllFor(const std::shared_ptr<View>& view, bool animated);

@@ -78,6 +78,33 @@ TEST_F(ArticleActionsTest, APendingRowRefusesItsMenu) {
     EXPECT_TRUE(ui().exists(platform::testing::Query::text("文章正在上传，请稍后！")));
 }
 
+// The toast a row still being sent says is that row's: once the row is sent, its fill hides that
+// toast by its handle, wherever it shows (too big for the row, it shows on the window), and the fill
+// of another row leaves it for its time.
+TEST_F(ArticleActionsTest, TheToastOfARowBeingSentGoesWhenThatRowIsFilledSent) {
+    using platform::testing::Query;
+    storeRow(0, article("artimage", {{"frompersonID", "1"}, {"isConcemed", "-1"}}));
+    storeRow(1, article("artimage", {{"photoStr", "upload/news/a.jpg"}}));
+    showRows();
+    auto cell = cellAt<VKArticleImageCell>(0);
+    ASSERT_TRUE(cell);
+    const auto pending = host_->rows[0];
+    ui().tap(cell->moreButtons());
+    ASSERT_TRUE(ui().exists(Query::text("文章正在上传，请稍后！")));
+
+    cell->setArticleCellInfoWithModel(host_->rows[1]);
+    EXPECT_TRUE(ui().exists(Query::text("文章正在上传，请稍后！"))) << "another row's fill leaves it";
+    cell->setArticleCellInfoWithModel(pending);
+    EXPECT_TRUE(ui().exists(Query::text("文章正在上传，请稍后！"))) << "the row is still being sent";
+
+    // The server took it: the same row, with its id now.
+    pending->setFrompersonID(std::nullopt);
+    pending->setArticleID(std::string("0901"));
+    pending->setPhotoStr(std::string("upload/news/b.jpg"));
+    cell->setArticleCellInfoWithModel(pending);
+    EXPECT_FALSE(ui().exists(Query::text("文章正在上传，请稍后！")));
+}
+
 TEST_F(ArticleActionsTest, CollectSendsTheFavouriteAddsTheUserAndReloadsThenUncollectSendsDelfav) {
     signIn(false);
     storeRow(7, article("arttext", {{"likeNames", "a"}, {"textTitle", "玉米蚜虫防治"}}));

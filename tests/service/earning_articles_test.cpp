@@ -86,6 +86,42 @@ TEST_F(EarningArticlesTest, ListReplacesTheCacheOfEveryCrop) {
     EXPECT_TRUE(storedRows("7").empty());
 }
 
+// 玉米 picked, then 全部 before 玉米's list has come: whichever order the two lists answer in, the
+// store holds the list asked last (every crop's), never 玉米's alone; the list of the replaced load
+// reads NO and changes nothing stored.
+TEST_F(EarningArticlesTest, AListAskedBeforeAnotherOneChangesNothingStored) {
+    const char* const kAll = R"({"code":200,"datas":{"ds":[
+        {"ID":601,"CropID":3,"title":"番茄晚疫病的识别与防治","PutDate":"2016-05-11T08:15:30","cover":""},
+        {"ID":602,"CropID":5,"title":"玉米螟的防治","PutDate":"2016-05-10T08:15:30","cover":""},
+        {"ID":603,"CropID":4,"title":"黄瓜霜霉病用药指南","PutDate":"2016-05-09T08:15:30","cover":""}]}})";
+    const char* const kCorn = R"({"code":200,"datas":{"ds":[
+        {"ID":602,"CropID":5,"title":"玉米螟的防治","PutDate":"2016-05-10T08:15:30","cover":""}]}})";
+    server().setReplyWhen(kMaterialList, "listshare", "CropID", "0", {200, kAll});
+    server().setReplyWhen(kMaterialList, "listshare", "CropID", "5", {200, kCorn});
+    for (const bool cornAnswersFirst : {false, true}) {
+        SCOPED_TRACE(cornAnswersFirst ? "玉米 answers first" : "全部 answers first");
+        storeRow("old", "4");
+        const size_t held = holdFromHere();
+        WalletCalls corn, all;
+        manager().requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
+            std::string("5"), std::string("1"), nullptr, corn.flag());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        manager().requestConCernCropArticleListWithCropID_Index_BlockHandleArticleList_BlockHandelSuccess(
+            std::string("0"), std::string("1"), nullptr, all.flag());
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(cornAnswersFirst ? held : held + 1);
+        waitFor(cornAnswersFirst ? corn : all);
+        server().release(cornAnswersFirst ? held + 1 : held);
+        waitFor(cornAnswersFirst ? all : corn);
+        server().holdReplies(false);
+        EXPECT_EQ(corn.flags, std::vector<bool>{false});
+        EXPECT_EQ(all.flags, std::vector<bool>{true});
+        std::vector<std::string> ids;
+        for (const auto& row : storedRows()) ids.push_back(row->articleID().value_or(""));
+        EXPECT_EQ(ids, (std::vector<std::string>{"601", "602", "603"}));
+    }
+}
+
 TEST_F(EarningArticlesTest, CoversGiveTheRowKind) {
     const struct {
         const char* cover;

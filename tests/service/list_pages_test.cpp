@@ -611,6 +611,39 @@ TEST_F(FeedLoadsTest, FirstPagesThatAllFailGiveBackTheCursorOfTheRowsStoredBefor
 
 // A refused first page is no loaded page, and an empty one leaves the rows as they were: neither
 // adds a second recommended expert to the list, however often the list is loaded.
+// The server's list moved between two pages: page 2 brings again an item page 1 brought. It stands
+// once in the list, its stored row with page 2's newer values; the page's other rows join, and the
+// next page is asked after page 2's last row.
+TEST_F(FeedLoadsTest, ALaterPageThatRepeatsAnItemShownListsItOnceWithItsNewerValues) {
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
+        const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
+        const char* countKey = articles ? ArticleModel::Key::readCount : ListModel::Key::replayCount1;
+        auto item = [&](int id) { return articles ? loadsArticle(id) : loadsQuestion(id); };
+        Json again = item(32);
+        again[articles ? "readcount" : "ReplyCount"] = 9;
+        server().setNextReply(kLoadsCard, action, {200, loadsPage(Json::array({item(31), item(32)}))});
+        server().setNextReply(kLoadsCard, action, {200, loadsPage(Json::array({again, item(77)}))});
+        LoadEndCalls first, second;
+        askFirstPage(articles, first.block());
+        waitForEnd(first);
+        askPage(articles, 2, second.block());
+        waitForEnd(second);
+        EXPECT_EQ(second.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+        EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "32", "77"}));
+        auto repeated = storedRows<platform::ManagedObject>(entity, Predicate::where(idKey, "32"));
+        ASSERT_EQ(repeated.size(), 1u);
+        EXPECT_EQ(repeated[0]->valueForKey(countKey), "9");
+
+        LoadEndCalls third;
+        askPage(articles, 3, third.block());
+        waitForEnd(third);
+        EXPECT_EQ(server().requestsTo(kLoadsCard, action).back().param("lastid"), "77");
+    }
+}
+
 TEST_F(FeedLoadsTest, TheListKeepsOneRecommendedExpertWhateverItsFirstPagesBring) {
     manager().setUid(std::string("key-1"));
     struct Page {

@@ -299,6 +299,9 @@ TEST_F(QuestionFeedTest, CursorSkipsATrailingAdvertisementAndRestartsOnPageOne) 
                       page({question(600, "2016-05-12T09:00:00"), question(599, "2016-05-12T08:00:00")}));
     server().setReplyWhen(kFeedCard, "listios", "pagindex", "2",
                           {200, page({question(580, "2016-05-11T09:00:00"), advertisement(0)})});
+    server().setReplyWhen(
+        kFeedCard, "listios", "pagindex", "3",
+        {200, page({question(560, "2016-05-10T09:00:00"), question(559, "2016-05-10T08:00:00")})});
     loadPage(1, "");
     EXPECT_EQ(manager().questionLastModelID(), "599");
     loadPage(2, "");

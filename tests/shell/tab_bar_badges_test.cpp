@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/message_dots.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -14,14 +15,26 @@
 
 namespace {
 
+// The messages screen as the marks see it: the dots it built, which it sets itself.
+class DotsScreen : public platform::ViewControllerBase, public MessageDots {
+  public:
+    void setDotHidden(size_t kind, bool hidden) override {
+        if (kind < dots.size()) dots[kind]->setHidden(hidden);
+    }
+    std::vector<std::shared_ptr<platform::View>> dots;
+};
+
 class UnreadMarksTest : public LaunchTest {
   protected:
     void SetUp() override {
         LaunchTest::SetUp();
         tabs_ = platform::ViewControllerBase::create<platform::TabBarController>();
         for (int i = 0; i < 4; ++i) {
-            auto root = platform::ViewControllerBase::create();
-            if (i == 2) messages_ = root;
+            std::shared_ptr<platform::ViewControllerBase> root;
+            if (i == 2)
+                root = messages_ = platform::ViewControllerBase::create<DotsScreen>();
+            else
+                root = platform::ViewControllerBase::create();
             tabs_->addChildViewController(
                 platform::ViewControllerBase::create<platform::NavigationController>(root));
         }
@@ -43,6 +56,7 @@ class UnreadMarksTest : public LaunchTest {
             dot->setTag(tag);
             dot->setHidden(true);
             messages_->view()->addSubview(dot);
+            messages_->dots.push_back(dot);
         }
     }
     std::string shownDots() {
@@ -54,7 +68,7 @@ class UnreadMarksTest : public LaunchTest {
     std::optional<std::string> badge(size_t item) { return tabs_->tabBar()->items()[item]->badgeValue(); }
 
     std::shared_ptr<platform::TabBarController> tabs_;
-    std::shared_ptr<platform::ViewControllerBase> messages_;
+    std::shared_ptr<DotsScreen> messages_;
     std::shared_ptr<TabBarBadges> badges_;
     std::shared_ptr<VKUnreadMessagesManager> unread_;
 };
@@ -158,4 +172,38 @@ TEST_F(UnreadMarksTest, NewQuestionDotIsTheLastLabelOfTheBarAndStays) {
     unread_->isShowDote(false);
     EXPECT_TRUE(last->isHidden());
     EXPECT_FALSE(later->isHidden());
+}
+
+// The dots are the messages screen's own: views of a screen pushed over it on the messages tab that
+// carry the dots' tags (an answer's moderator panel: 删除 50, 禁言 51, 取消推荐 52) are never shown or
+// hidden by the counts, whichever way the counts go.
+TEST_F(UnreadMarksTest, TheCountsSetOnlyTheMessagesScreensOwnDots) {
+    buildMessageDots();
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tabs_->viewControllers()[2]);
+    ASSERT_TRUE(nav);
+    nav->view();
+    auto pushed = platform::ViewControllerBase::create();
+    nav->pushViewController(pushed, false);
+    std::vector<std::shared_ptr<platform::View>> panel;
+    for (int tag = 50; tag <= 54; ++tag) {
+        auto button = std::make_shared<platform::View>();
+        button->setTag(tag);
+        pushed->view()->addSubview(button);
+        panel.push_back(button);
+    }
+    // Neither "hide dots" nor "show dots" reaches them; the screen's own dots follow the counts.
+    unread_->setChatUnReadMessages(0);
+    unread_->setNoteUnReadMessages(1);
+    unread_->setInviteUnReadMessages(0);
+    unread_->setZanUnReadMessages(0);
+    unread_->setConcernUnReadMessages(1);
+    unread_->validateIsShowDote();
+    for (const auto& view : panel) EXPECT_FALSE(view->isHidden()) << view->tag();
+    EXPECT_EQ(shownDots(), "51 54 ");
+    panel[1]->setHidden(true);
+    unread_->validateIsShowDote();
+    EXPECT_TRUE(panel[1]->isHidden()) << "a shown dot's tag shows nothing else";
+    unread_->cleanUnReadMessage();
+    EXPECT_FALSE(panel[0]->isHidden());
+    EXPECT_EQ(shownDots(), "");
 }
