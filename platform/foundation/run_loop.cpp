@@ -222,4 +222,16 @@ double RunLoop::nextTimerDue() const {
     return timers_.empty() ? -1.0 : timers_.begin()->first.first;
 }
 
+double RunLoop::nextTimerDue(uint64_t madeBefore) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, task] : timers_)
+        if (key.second < madeBefore) return key.first;
+    return -1.0;
+}
+
+uint64_t RunLoop::nextTimerId() const {
+    std::lock_guard lock(mutex_);
+    return nextId_;
+}
+
 }  // namespace platform

@@ -77,6 +77,10 @@ class RunLoop {
     // Due time (elapsed time, as uptime()) of the earliest pending timer, or a negative value when
     // none is pending.
     double nextTimerDue() const;
+    // The same among the timers made before the one numbered `madeBefore` (see nextTimerId()).
+    double nextTimerDue(uint64_t madeBefore) const;
+    // The number the next timer made will have: timers are numbered in the order they are made.
+    uint64_t nextTimerId() const;
 
   private:
     RunLoop();

@@ -1,6 +1,7 @@
 #include "platform/foundation/text.h"
 
 #include <locale.h>
+#include <re2/re2.h>
 #include <stdlib.h>
 
 #include <charconv>
@@ -49,6 +50,11 @@ size_t asciiPrefixLength(std::string_view s) {
     return n;
 }
 
+// The Braille pattern with no dots: an empty cell, drawn as blank or as an empty box.
+constexpr char32_t kBlankBraillePattern = 0x2800;
+// No combining mark comes before U+0300.
+constexpr char32_t kFirstCombiningMark = 0x0300;
+
 bool isWhiteSpaceOrLineEnd(char32_t cp) {
     return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
            (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
@@ -73,10 +79,23 @@ bool showsNothing(char32_t cp) {
     return false;
 }
 
-// Whether no character of `s` shows anything to read (an invalid byte shows as a replacement mark).
+// A mark that combines with the character before it (accents, vowel signs, enclosing marks): with
+// nothing readable to sit on, a font draws it alone on a dotted circle, or as nothing.
+bool isCombiningMark(std::string_view character) {
+    static const re2::RE2 mark("\\p{M}");
+    return RE2::FullMatch(re2::StringPiece(character.data(), character.size()), mark);
+}
+
+// Whether no character of `s` shows anything to read (an invalid byte shows as a replacement mark):
+// characters that show nothing, blank Braille patterns, and combining marks, which need a readable
+// character to mean anything.
 bool hasNothingToRead(std::string_view s) {
     bool nothing = true;
-    forEachChar(s, [&](const Char& c, size_t) { return nothing = c.valid && showsNothing(c.cp); });
+    forEachChar(s, [&](const Char& c, size_t) {
+        return nothing =
+                   c.valid && (showsNothing(c.cp) || c.cp == kBlankBraillePattern ||
+                               (c.cp >= kFirstCombiningMark && isCombiningMark(s.substr(c.start, c.bytes))));
+    });
     return nothing;
 }
 

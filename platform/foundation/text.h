@@ -38,10 +38,10 @@ std::string utf16ReplaceAt(std::string_view s, size_t index, std::string_view re
 std::string utf16Truncate(std::string_view s, size_t maxUnits);
 // What a screen shows of a text that came from outside (a server's reason, a page's alert): at most
 // `maxUnits` UTF-16 units of whole characters, with "…" after a text that was cut; nothing when what
-// would show has nothing to read (only white space, line ends, control characters and characters
+// would show has nothing to read (only white space, line ends, control characters, characters
 // drawn as nothing, such as zero-width spaces, the byte order mark and the other format characters,
-// however long the text), so the screen says its own words instead. Reads no more of the text than
-// it keeps.
+// blank Braille patterns, and combining marks with nothing readable to sit on, however long the
+// text), so the screen says its own words instead. Reads no more of the text than it keeps.
 std::string shownPart(std::string_view s, size_t maxUnits);
 
 // Conversions (invalid UTF-8 becomes U+FFFD; lone surrogates become U+FFFD).

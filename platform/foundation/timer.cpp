@@ -1,5 +1,6 @@
 #include "platform/foundation/timer.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
@@ -39,12 +40,28 @@ void Timer::arm() {
     scheduledId_ = 0;
     if (!valid_ || fireDate_ >= kDistantFuture) return;
     std::weak_ptr<Timer> weak = weak_from_this();
-    scheduledId_ = RunLoop::main().scheduleAt(fireDate_, [weak] {
+    auto fireWhenDue = [weak] {
         if (auto t = weak.lock()) {
             t->scheduledId_ = 0;
-            t->fire();
+            t->fireWhenDue();
         }
-    });
+    };
+    scheduledId_ = RunLoop::main().scheduleAt(fireDate_, std::move(fireWhenDue));
+}
+
+void Timer::fireWhenDue() {
+    if (!valid_) return;
+    if (!repeats_ || interval_ <= 0) return fire();
+    // The next fire is the first date of the timer's own schedule still to come: fires the loop
+    // missed (it came late, past one or more of them) coalesce into this one, and a late fire does
+    // not push the ones after it later.
+    const double now = RunLoop::main().uptime();
+    double next = fireDate_ + interval_;
+    if (next <= now) next = fireDate_ + (std::floor((now - fireDate_) / interval_) + 1) * interval_;
+    while (next <= now) next += interval_;  // rounding
+    fireDate_ = next;
+    arm();
+    run();
 }
 
 void Timer::setFireDate(double when) {
@@ -54,7 +71,6 @@ void Timer::setFireDate(double when) {
 
 void Timer::fire() {
     if (!valid_) return;
-    auto keep = shared_from_this();
     if (repeats_) {
         fireDate_ = RunLoop::main().uptime() + interval_;
         arm();
@@ -63,6 +79,11 @@ void Timer::fire() {
         if (scheduledId_) RunLoop::main().cancel(scheduledId_);
         scheduledId_ = 0;
     }
+    run();
+}
+
+void Timer::run() {
+    auto keep = shared_from_this();
     if (auto callback = callback_) callback(*this);  // a copy: the callback may invalidate us
     if (!valid_) {
         callback_ = nullptr;

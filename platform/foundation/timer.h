@@ -24,7 +24,9 @@ class Timer : public std::enable_shared_from_this<Timer> {
     void setFireDate(double when);
     void invalidate();
     bool isValid() const { return valid_; }
-    // Fires now, as if due; a repeating timer then counts its next firing from now.
+    // Fires now, as if due; a repeating timer then counts its next firing from now. (Fired by the
+    // loop, a repeating timer keeps to its schedule instead, as a phone's do: its next fire is the
+    // first of its dates still to come, so fires missed while the loop was away coalesce into one.)
     void fire();
     // Invalidates every timer still scheduled: the main loop's reset() dropped their firings, so
     // nothing may keep them (and what their callbacks hold) alive any more.
@@ -33,6 +35,10 @@ class Timer : public std::enable_shared_from_this<Timer> {
   private:
     Timer(double interval, bool repeats, Callback callback);
     void arm();
+    // Fired by the loop at (or after) its fire date.
+    void fireWhenDue();
+    // Calls the callback; lets the timer go when it is no longer valid.
+    void run();
 
     double interval_;
     bool repeats_;

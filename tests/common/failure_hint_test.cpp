@@ -104,6 +104,10 @@ TEST_F(FailureHintTest, AServersReasonIsCutToAShortLengthOfWholeCharacters) {
         // Characters drawn as nothing beside words leave the words to read.
         {"zero-width spaces around words", "\u200B\uFEFF内容含有敏感词\u200B",
          "\u200B\uFEFF内容含有敏感词\u200B"},
+        // Accents on letters, and blank Braille cells beside words, are read with them.
+        {"letters with combining accents", "cafe\u0301 ne\u0303o", "cafe\u0301 ne\u0303o"},
+        {"blank Braille cells and marks before words", "\u2800\u0301\u2800服务器繁忙",
+         "\u2800\u0301\u2800服务器繁忙"},
     };
     for (const auto& c : cases) {
         // Both spellings of the member, read where a refusal is read.
@@ -173,6 +177,13 @@ TEST_F(FailureHintTest, AReasonWithNothingToReadIsSaidWithTheScreensOwnWord) {
         {"word joiners and a few blanks", "\u2060\u2060 \u2060\t"},
         {"variation selectors, tags and fillers", repeated("\uFE0F\U000E0041\u3164\u180E", 60)},
         {"control characters and zero-width spaces", repeated("\x01\u200B\x7F", 100)},
+        // Marks that combine with a character before them, with nothing readable to sit on: a font
+        // draws each on a dotted circle.
+        {"200 combining accents", repeated("\u0301", 200)},
+        {"marks of several scripts among spaces", repeated("\u0300 \u0489\u093F\u20DD\u3099\uFE20\n", 40)},
+        {"marks past the basic plane", repeated("\U0001D167\U000E0100", 80)},
+        {"blank Braille patterns", repeated("\u2800", 300)},
+        {"blank Braille patterns, marks and zero-width spaces", repeated("\u2800\u0308\u200B", 100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -54,6 +54,32 @@ TEST_F(RunLoopTest, RepeatingTimerFiresThreeTimesInNineSecondsAndPausedNotAtAll)
     EXPECT_EQ(fired, 4);
 }
 
+// A repeating timer the loop reaches late, past several of its dates, fires once for all of them and
+// goes on from the next date of its own schedule, as a phone's timers do.
+TEST_F(RunLoopTest, ARepeatingTimerReachedLateFiresOnceAndKeepsToItsSchedule) {
+    std::vector<double> firedAt;
+    const double start = loop().uptime();
+    auto timer = Timer::scheduled(3.0, true, [&](Timer&) { firedAt.push_back(loop().uptime() - start); });
+    loop().block(10);  // the loop away: dates 3, 6 and 9 pass unseen
+    loop().runUntilIdle();
+    ASSERT_EQ(firedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ(firedAt[0], 10);
+    advance(1.5);  // to 11.5: the next date is 12, not 13
+    EXPECT_EQ(firedAt.size(), 1u);
+    advance(0.5);
+    ASSERT_EQ(firedAt.size(), 2u);
+    EXPECT_DOUBLE_EQ(firedAt[1], 12);
+    // Fired by hand, it counts its next date from then.
+    advance(1);
+    timer->fire();
+    advance(2.5);
+    EXPECT_EQ(firedAt.size(), 3u);
+    advance(0.5);
+    EXPECT_EQ(firedAt.size(), 4u);
+    EXPECT_DOUBLE_EQ(firedAt.back(), 16);
+    timer->invalidate();
+}
+
 // Delays and timers run on elapsed time: the wall clock set back a day or on a week (by the user or
 // the network) neither holds them back nor fires them early, and dates follow the wall clock.
 TEST_F(RunLoopTest, DelaysAndTimersRunOnElapsedTimeWhateverTheWallClockIsSetTo) {

@@ -469,6 +469,12 @@ TEST_F(SampleServerTestCase, ConnectionsBeyondTheBoundAreRefused) {
     }
     EXPECT_GE(refused, 8u) << "connections beyond the bound were kept";
     EXPECT_LT(threadCount(), threadsBefore + 8);
+    // Counted by their cause, and handed over once.
+    const sampleserver::Refusals counted = bounded.takeRefusals();
+    EXPECT_EQ(counted.overBound, 8u);
+    EXPECT_EQ(counted.total(), 8u);
+    EXPECT_EQ(counted.bound, 8u);
+    EXPECT_EQ(bounded.takeRefusals().total(), 0u);
     for (int fd : clients) ::close(fd);
 
     // Room again: a request is answered once the server has seen the closed connections go, which

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/progress.h"
 #include "platform/foundation/testing/settle_loop.h"
+#include "platform/foundation/timer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/testing/driver.h"
@@ -276,6 +278,75 @@ TEST_F(SettleTest, TheDriversTimePassingIsBoundedByATimerSetAgainWithNoDelay) {
         }
         EXPECT_GT(*runs, 1);
         EXPECT_LT(*runs, kRunaway);
+        loop().reset();
+    }
+}
+
+// An advance stops at every timer on its way, a repeating one's fires included, until it has stopped
+// at a long run of timers made on its way only: then it goes straight to the next timer that was
+// pending when it began (or its end), where each repeating timer fires once for the fires it missed,
+// so days of a banner's timer cost what a few minutes do, while a countdown or a one-shot timer on
+// the way still falls due at each of its times.
+TEST_F(SettleTest, AnAdvanceLetsARepeatingTimersMissedFiresCoalesce) {
+    constexpr double kFourDays = 4 * 86400;
+    const struct {
+        const char* name;
+        double banner;     // a repeating timer's interval, 0 for none
+        long countdown;    // fires of a one-second timer that then stops, 0 for none
+        double oneShotAt;  // a one-shot timer's delay, 0 for none
+        double advance;
+        long mostBannerFires;
+    } cases[] = {
+        {"a banner's timer for four days", 3, 0, 0, kFourDays,
+         platform::testing::kMostStopsAtTimersMadeOnTheWay + 2},
+        {"a banner's timer for a minute", 3, 0, 0, 60, 20},
+        {"a countdown beside a banner", 3, 60, 0, 120, 40},
+        {"a one-shot timer days on", 3, 0, 200'000, kFourDays,
+         2 * platform::testing::kMostStopsAtTimersMadeOnTheWay + 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double start = loop().uptime();
+        std::vector<double> banner, countdown, oneShot;
+        auto since = [this, start] { return loop().uptime() - start; };
+        std::shared_ptr<Timer> bannerTimer;
+        if (c.banner > 0)
+            bannerTimer = Timer::scheduled(c.banner, true, [&](Timer&) { banner.push_back(since()); });
+        if (c.countdown > 0)
+            Timer::scheduled(1, true, [&, left = std::make_shared<long>(c.countdown)](Timer& timer) {
+                countdown.push_back(since());
+                if (--*left == 0) timer.invalidate();
+            });
+        if (c.oneShotAt > 0) dispatchAfter(c.oneShotAt, [&] { oneShot.push_back(since()); });
+        long stops = 0;
+        const auto settled = platform::testing::advanceSettled(c.advance, [&](bool, bool) {
+            ++stops;
+            loop().runUntilIdle();
+            return platform::testing::Settled{true, {}, false};
+        });
+        EXPECT_TRUE(settled) << settled.busy;
+        EXPECT_DOUBLE_EQ(since(), c.advance);
+        EXPECT_LE(static_cast<long>(banner.size()), c.mostBannerFires);
+        EXPECT_LE(stops, c.mostBannerFires + c.countdown + 2);
+        // The banner's fires keep to its schedule, but for those that coalesced where the advance went
+        // straight to (the one-shot timer, the end).
+        for (const double at : banner) {
+            if (at != c.oneShotAt && at != c.advance) {
+                EXPECT_DOUBLE_EQ(std::fmod(at, c.banner), 0) << at;
+            }
+        }
+        if (!banner.empty() && c.advance >= 2 * c.banner) {
+            EXPECT_GT(banner.back(), c.advance - c.banner)
+                << "the banner's timer did not fire late in the advance";
+        }
+        ASSERT_EQ(static_cast<long>(countdown.size()), c.countdown);
+        for (size_t i = 0; i < countdown.size(); ++i)
+            EXPECT_DOUBLE_EQ(countdown[i], static_cast<double>(i + 1));
+        if (c.oneShotAt > 0) {
+            ASSERT_EQ(oneShot.size(), 1u);
+            EXPECT_DOUBLE_EQ(oneShot[0], c.oneShotAt);
+        }
+        if (bannerTimer) bannerTimer->invalidate();
         loop().reset();
     }
 }

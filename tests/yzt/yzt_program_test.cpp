@@ -3,9 +3,15 @@
 // screens do not offer yet (typing, list rows, long presses) are driven on a small screen of this
 // test's own, pushed onto the app's navigation with the runner running in this process.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +21,7 @@
 
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
+#include "platform/foundation/settings.h"
 #include "platform/image/image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -662,6 +669,63 @@ TEST(YztLongSession, TheServerKeepsNoRequestTheRunnerHasPrinted) {
     EXPECT_EQ(runner.failures(), 1) << output.str();
     EXPECT_NE(output.str().find("no held reply waits whose event contains \"action=checklogin\""),
               std::string::npos);
+}
+
+// Connections the runner's own server turns away fail the command they came in, naming why, once:
+// the app's requests on them would fail (a "couldn't connect", a lost connection) for the runner's
+// shortage, and the script would go on as if the app had done it.
+TEST(YztLongSession, ConnectionsItsServerTurnsAwayFailTheCommandNamingWhy) {
+    testsupport::TempDir dir;
+    ::setenv("YZT_HOME", (dir / "home").c_str(), 1);
+    ::unsetenv("YZT_API_BASE");
+    std::ostringstream output;
+    yzt::RunnerOptions options;
+    options.outDir = dir / "out";
+    options.serverConnections = 4;
+    // The runner starts its own server only when the settings name none (an earlier runner of this
+    // process set them).
+    platform::Settings::shared().clearOverrides();
+    yzt::Runner runner(options, output);
+    ASSERT_TRUE(runner.start()) << output.str();
+    const std::string base = platform::Settings::shared().apiBaseAddress();
+    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    int line = 0;
+    auto execute = [&](const std::string& command) { runner.execute(command, ++line); };
+    execute("settle-limit 5");
+    EXPECT_EQ(runner.failures(), 0) << output.str();
+
+    // Ten silent connections: four are taken and wait for their request, six are closed as they come.
+    std::vector<pollfd> clients;
+    for (int i = 0; i < 10; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        clients.push_back(pollfd{fd, POLLIN | POLLRDHUP, 0});
+    }
+    size_t closed = 0;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (closed < 6 && std::chrono::steady_clock::now() < bound) {
+        ASSERT_GE(::poll(clients.data(), clients.size(), 1000), 0);
+        closed = 0;
+        for (const auto& client : clients) closed += client.revents ? 1 : 0;
+    }
+    ASSERT_EQ(closed, 6u);
+    execute("settle-limit 5");
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    EXPECT_NE(
+        output.str().find("error: line 2: the sample API server turned away 6 connection(s): 6 over its "
+                          "bound of 4 connections open at once"),
+        std::string::npos)
+        << output.str();
+    // Said once: the next command has nothing to say.
+    execute("settle-limit 5");
+    EXPECT_EQ(runner.failures(), 1) << output.str();
+    for (const auto& client : clients) ::close(client.fd);
+    platform::Settings::shared().clearOverrides();
 }
 
 // --- gestures on a screen of the test's own, in the app's navigation ---

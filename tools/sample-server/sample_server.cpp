@@ -296,7 +296,10 @@ class SampleServer::Impl {
         port_ = port;
         listener_ = listener;
         timers_ = std::thread([this] { runDelays(); });
-        accepts_ = std::thread([this] { runAccepts(); });
+        // The spare descriptor is taken here, before any connection can come, not by the thread once
+        // it runs: the process may have run out by then.
+        const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        accepts_ = std::thread([this, spare] { runAccepts(spare); });
         return true;
     }
 
@@ -327,6 +330,15 @@ class SampleServer::Impl {
         listener_ = -1;
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
+    }
+
+    Refusals takeRefusals() {
+        Refusals refusals;
+        refusals.overBound = refusedOverBound_.exchange(0);
+        refusals.noDescriptor = refusedNoDescriptor_.exchange(0);
+        refusals.notTaken = refusedNotTaken_.exchange(0);
+        refusals.bound = connectionLimit_;
+        return refusals;
     }
 
     bool isRunning() const { return daemon_ != nullptr; }
@@ -829,8 +841,7 @@ class SampleServer::Impl {
     // The listening socket's one thread: hands each connection to the library, which serves it or,
     // beyond its limit, closes it at once. Out of descriptors, the next connection is closed too (a
     // spare one is let go for it), never left waiting.
-    void runAccepts() {
-        int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    void runAccepts(int spare) {
         for (;;) {
             sockaddr_storage address{};
             socklen_t length = sizeof address;
@@ -838,24 +849,33 @@ class SampleServer::Impl {
             if (fd >= 0) {
                 if (openConnections_.load() >= connectionLimit_) {
                     ::close(fd);
+                    ++refusedOverBound_;
                     continue;
                 }
                 ++openConnections_;
                 // The library closes the socket when it cannot take it.
-                if (MHD_add_connection(daemon_, fd, reinterpret_cast<sockaddr*>(&address), length) != MHD_YES)
+                if (MHD_add_connection(daemon_, fd, reinterpret_cast<sockaddr*>(&address), length) !=
+                    MHD_YES) {
                     --openConnections_;
+                    ++refusedNotTaken_;
+                }
                 continue;
             }
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if ((errno == EMFILE || errno == ENFILE) && spare >= 0) {
                 ::close(spare);
                 const int refused = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-                if (refused >= 0) ::close(refused);
+                if (refused >= 0) {
+                    ::close(refused);
+                    ++refusedNoDescriptor_;
+                }
                 spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
                 continue;
             }
             if (errno == ENOBUFS || errno == ENOMEM || errno == EMFILE || errno == ENFILE) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                // The spare back as soon as a descriptor is free, for the next connection to refuse.
+                if (spare < 0) spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
                 continue;
             }
             break;  // the listening socket was shut down: the server stops
@@ -944,6 +964,10 @@ class SampleServer::Impl {
     // Connections handed to the library and not closed yet, and how many may be at once.
     std::atomic<unsigned> openConnections_{0};
     unsigned connectionLimit_ = 0;
+    // Connections turned away since the last takeRefusals(), by cause.
+    std::atomic<size_t> refusedOverBound_{0};
+    std::atomic<size_t> refusedNoDescriptor_{0};
+    std::atomic<size_t> refusedNotTaken_{0};
     std::thread accepts_;
     std::thread timers_;
     int port_ = -1;
@@ -1013,6 +1037,10 @@ void SampleServer::setNextReply(const std::string& path, const std::string& acti
 }
 void SampleServer::clearReplies() {
     impl_->clearReplies();
+}
+
+Refusals SampleServer::takeRefusals() {
+    return impl_->takeRefusals();
 }
 
 std::vector<RecordedRequest> SampleServer::requests() const {

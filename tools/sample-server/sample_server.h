@@ -82,6 +82,15 @@ struct ServerOptions {
     unsigned servingThreads = 4;
 };
 
+// Connections the server turned away, by cause.
+struct Refusals {
+    size_t overBound = 0;     // beyond the connections it lets be open at once
+    size_t noDescriptor = 0;  // the process had no descriptor left to take it
+    size_t notTaken = 0;      // the serving threads could not take it (out of memory)
+    unsigned bound = 0;       // the connections it lets be open at once
+    size_t total() const { return overBound + noDescriptor + notTaken; }
+};
+
 class SampleServer {
   public:
     explicit SampleServer(ServerOptions options = {});
@@ -112,6 +121,10 @@ class SampleServer {
     void clearReplies();
     // While set, every API request (not /static/ or /pages/) gets this reply, whatever its route.
     void setEveryReply(std::optional<Reply> reply);
+
+    // The connections turned away since the last call, handed over and forgotten: a client of its
+    // own (the runner) says why its requests failed rather than only that they did.
+    Refusals takeRefusals();
 
     // --- recorded requests ---
     std::vector<RecordedRequest> requests() const;

@@ -128,6 +128,7 @@ bool Runner::start() {
     }
     // Stopping waits for idle kept-alive connections; the runner should end as soon as its script does.
     serverOptions.keepAlive = false;
+    serverOptions.maxConnections = options_.serverConnections;
     server_ = std::make_unique<sampleserver::SampleServer>(serverOptions);
     if (!server_->start()) {
         ++failures_;

@@ -60,6 +60,9 @@ struct RunnerOptions {
     // (and for its work to end); a command still waiting then fails, naming the requests
     // (`settle-limit` sets it from a script, --settle-limit from the command line).
     double settleLimitSeconds = 10;
+    // Connections the sample server lets be open at once; 0: its own bound (half the process's
+    // descriptors).
+    unsigned serverConnections = 0;
 };
 
 class Runner {
@@ -120,6 +123,10 @@ class Runner {
     // Takes the requests the server recorded since the last look (the server then forgets them): their
     // events wait for the next report, and a held one's line is kept while it may still be released.
     void takeRequests();
+    // Fails the command when the sample server turned connections away since the last look, naming
+    // why (no descriptor left, over its bound): what failed on them is the runner's own shortage,
+    // not the app's doing.
+    void reportRefusals();
 
     // --- commands ---
     void cmdScreen(const std::string& arg);

@@ -147,9 +147,27 @@ void Runner::takeRequests() {
     for (const size_t ended : server_->takeHeldEnded()) heldLines_.erase(ended);
 }
 
+void Runner::reportRefusals() {
+    if (!server_) return;
+    const sampleserver::Refusals refused = server_->takeRefusals();
+    if (refused.total() == 0) return;
+    std::string causes;
+    auto cause = [&causes](size_t count, const std::string& why) {
+        if (count == 0) return;
+        causes += (causes.empty() ? "" : ", ") + std::to_string(count) + " " + why;
+    };
+    cause(refused.noDescriptor, "with no descriptor left in the process");
+    cause(refused.overBound,
+          "over its bound of " + std::to_string(refused.bound) + " connections open at once");
+    cause(refused.notTaken, "its serving threads could not take (out of memory)");
+    fail("the sample API server turned away " + std::to_string(refused.total()) +
+         " connection(s): " + causes);
+}
+
 void Runner::reportEvents() {
     // Requests first: they teach the masker the secrets that later lines may carry.
     takeRequests();
+    reportRefusals();
     std::vector<std::string> lines = std::move(requestEvents_);
     requestEvents_.clear();
     for (const auto& line : heard_) lines.push_back(masker_.text(line));

@@ -157,9 +157,16 @@ Settled advanceSettled(double seconds, const AdvanceStop& stop) {
     if (!manual) throw std::logic_error("advanceSettled needs a manual clock");
     const double end = loop.uptime() + seconds;
     bool waitForReplies = true;
+    // The timers pending as the advance begins, told from those made on its way.
+    const uint64_t madeOnTheWay = loop.nextTimerId();
+    long stopsInARow = 0;
     for (long reached = 0;; ++reached) {
-        const double due = loop.nextTimerDue();
+        const double pending = loop.nextTimerDue(madeOnTheWay);
+        // Past a run of stops at timers made on the way only, those are not stopped at until one
+        // that was pending falls due: they coalesce there, or at the end.
+        const double due = stopsInARow < kMostStopsAtTimersMadeOnTheWay ? loop.nextTimerDue() : pending;
         if (due < 0 || due > end) break;
+        stopsInARow = pending >= 0 && pending <= due ? 0 : stopsInARow + 1;
         if (reached == kMostTimersInOneAdvance) {
             ++givenUp();
             return {false, "timers kept falling due: " + std::to_string(reached) +

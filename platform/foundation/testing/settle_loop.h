@@ -50,6 +50,12 @@ Settled settleLoop(const std::function<void()>& between, const std::function<boo
 // with a delay keeps an advance stepping from one to the next).
 inline constexpr long kMostTimersInOneAdvance = 100'000;
 
+// Stops an advance makes in a row at timers made on its way (a repeating timer's next fires, the
+// work they set off), with nothing falling due that was pending when it began, before it stops
+// looking at those until something that was falls due: well beyond any countdown the app runs (a
+// minute of a one-second timer), far short of a day of a banner's timer.
+inline constexpr long kMostStopsAtTimersMadeOnTheWay = 1'000;
+
 // A stop of an advance: settles the app with the clock at that point (a settling as above, the UI
 // kit's with a window), waiting for the replies on their way when `waitForReplies`, else for no reply;
 // `last` at the end of the advance.
@@ -60,11 +66,15 @@ using AdvanceStop = std::function<Settled(bool waitForReplies, bool last)>;
 // clock at its due time, and settling there (`stop`), then at the end, where the last settling is the
 // result. Every stop is a bounded settling, never a run "until idle", so a timer that sets itself
 // again with no delay cannot keep an advance running; timers that keep falling due are given up after
-// kMostTimersInOneAdvance of them. A stop not done because replies were still out does not end the
-// advance: time goes on as it does for a user, so the requests' own timeouts (on this clock) fire
-// against a server that never answers; the stops after it wait for no reply, the last one at the end
-// waits for them again. Any other stop not done ends the advance there, the clock where it stopped.
-// Throws std::logic_error without a manual clock.
+// kMostTimersInOneAdvance of them. After kMostStopsAtTimersMadeOnTheWay stops in a row at timers made
+// on its way only, the advance goes straight to the next timer that was pending when it began (or its
+// end), as a phone's loop that was away: each repeating timer fires there once for the fires it
+// missed and goes on from the next date of its schedule (platform::Timer), and what they set off
+// runs there, so an advance of any length costs in proportion to what was set to happen in it. A stop not
+// done because replies were still out does not end the advance: time goes on as it does for a user, so the
+// requests' own timeouts (on this clock) fire against a server that never answers; the stops after it wait
+// for no reply, the last one at the end waits for them again. Any other stop not done ends the advance there,
+// the clock where it stopped. Throws std::logic_error without a manual clock.
 Settled advanceSettled(double seconds, const AdvanceStop& stop);
 
 // Settlings that gave up so far in this process: a runner command tells by it whether a settling
