@@ -121,6 +121,22 @@ TEST_P(LabelBoundTest, AOneLineLabelOfALongTextAsksAtLeastTheScreensWidth) {
     EXPECT_LE(record.longest(), label->shownUnitsAtMost());
 }
 
+// A label without a line limit whose text is within what it can show lays it out whole, and so does a
+// label of a short text under a limit: nothing is cut that the label would show.
+TEST_P(LabelBoundTest, ALabelWithoutALimitOrWithAShortTextShowsItAll) {
+    auto free = View::create<Label>();
+    free->setNumberOfLines(0);
+    free->setText(longText(20000));
+    testing::TextMeasureRecord record;
+    free->sizeThatFits(Size(300, 0));
+    EXPECT_EQ(record.longest(), utf16Length(free->text()));
+    auto name = View::create<Label>();
+    name->setText("大棚种植户老李");
+    record.reset();
+    name->sizeThatFits(Size());
+    EXPECT_EQ(record.longest(), utf16Length(name->text()));
+}
+
 // A text a screen shows in full is laid out and sized whole, with a line limit or without one, in a
 // plain or an attributed label, in its own measure and through shownTextSize: the bound cuts nothing
 // a label would show.
