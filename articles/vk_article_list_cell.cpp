@@ -367,16 +367,19 @@ std::optional<double> VKArticleListCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
     moreButtons_->setFrame(Rect(width - m - 30, 10, 30, 22));
     using person_line::WhenHidden;
-    person_line::layout(
-        {icon_,
-         name_,
-         {{dizhu_, dizhuW_->constant(), 4, WhenHidden::givesUpPlace},
-          {shangjia_, fittingWidth(shangjia_, 80) + 6, 4, WhenHidden::untouched},
-          {concernButton_, concernWidth_->constant(), 0}},
-         adress_,
-         time_},
-        person_line::kListRow.sizes(
-            {.left = m, .avatarSide = iw, .width = width, .lineGap = adressLabelToTopDistance_->constant()}));
+    person_line::layout({icon_,
+                         name_,
+                         {{dizhu_, dizhuW_->constant(), 4, WhenHidden::givesUpPlace},
+                          {shangjia_, fittingWidth(shangjia_, 80) + 6, 4, WhenHidden::untouched, true},
+                          {concernButton_, concernWidth_->constant(), 0}},
+                         adress_,
+                         time_},
+                        // The run (its follow button whole) ends before the more button.
+                        person_line::kListRow.sizes({.left = m,
+                                                     .avatarSide = iw,
+                                                     .width = width,
+                                                     .lineGap = adressLabelToTopDistance_->constant(),
+                                                     .runEnd = moreButtons_->frame().minX() - 4}));
 
     // A sliding menu keeps the frame its animation gives it.
     const double menuW = moreButtonsViewWidth_->constant();

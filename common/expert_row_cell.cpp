@@ -216,18 +216,24 @@ std::optional<double> ExpertRowCell::layoutContentForWidth(double width) {
         identities_->isHidden() ? 26 : std::max(shangjiaW_->constant(), fittingWidth(identities_, 80) + 6);
     // The second line holds the counts, which the row places itself.
     const double x =
-        person_line::layout(
-            {icon_, name_, {{expert_, dizhuW_->constant(), idWidth_->constant()}, {identities_, idW, 0}}},
-            {.left = m,
-             .avatarTop = 12,
-             .avatarSide = iw,
-             .avatarGap = 8,
-             .nameTop = 12,
-             .nameMaxWidth = width * 0.3,
-             .nameHeight = 18,
-             .nameGap = 5,
-             .badgeDrop = 2,
-             .badgeHeight = 14})
+        person_line::layout({icon_,
+                             name_,
+                             {{expert_, dizhuW_->constant(), idWidth_->constant()},
+                              {identities_, idW, 0, person_line::WhenHidden::keepsPlace, true}}},
+                            {.left = m,
+                             .avatarTop = 12,
+                             .avatarSide = iw,
+                             .avatarGap = 8,
+                             .nameTop = 12,
+                             .nameMaxWidth = width * 0.3,
+                             .nameHeight = 18,
+                             .nameGap = 5,
+                             .badgeDrop = 2,
+                             .badgeHeight = 14,
+                             // The run ends before the follow button (or the more button, without one).
+                             .runEnd = (concernButton_->isHidden() ? moreButton_->frame().minX()
+                                                                   : concernButton_->frame().minX()) -
+                                       4})
             .nameX;
     const double countsY = 12 + 18 + nameToButtomDisTance_->constant();
     double cx = x;

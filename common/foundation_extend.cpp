@@ -10,7 +10,7 @@
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/console.h"
 #include "platform/foundation/text.h"
-#include "platform/ui/text/text_measurer.h"
+#include "platform/ui/label.h"
 
 using platform::Color;
 using platform::DateComponents;
@@ -128,7 +128,7 @@ Size NSStringExtension::sizeWithText_andFont_andMaxSize(const std::string& text,
     platform::TextLayoutOptions options;
     options.font = font;
     options.width = maxSize.width;
-    Size size = platform::TextMeasurer::shared().boundingSize(platform::AttributedString(text), options);
+    Size size = platform::Label::shownTextSize(platform::AttributedString(text), options);
     return Size(size.width, std::min(size.height, maxSize.height));
 }
 

@@ -4,11 +4,19 @@
 // fitted to its text with the time after it. The helper only places the views; every size comes from
 // the cell (a named preset of its use, or Sizes of its own), which keeps its fonts and colours.
 //
+// A row with a control after the run (a follow, invite or more button at the row's end) bounds the run
+// by it (Sizes::runEnd): whatever the names, on any width, the run ends before it. When the run would
+// reach past, the name gives up room first (down to kLeastNameWidth, ending in "…"), then the badges
+// that yield (an identity name), from the last, then the name the rest; a badge that does not yield
+// (the badge of the identity, a 管理 or follow button in the run) is always placed whole, so it
+// never lies under the control and a tap on it reaches it.
+//
 //   const auto line = person_line::layout(
 //       {icon_, name_, {{badge_, 28, 4}, {identityName_, idW, 5}}, place_, time_},
 //       person_line::kQuestionPage.sizes({.left = 10, .avatarSide = iw, .width = width, .lineGap = 3}));
 //   text_->setFrame(Rect(line.nameX, ...));
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -30,6 +38,7 @@ struct Badge {
     double width = 0;
     double gapAfter = 0;  // from this badge to the next item of the run
     WhenHidden whenHidden = WhenHidden::keepsPlace;
+    bool yields = false;  // gives up room when the run would reach past its end
 };
 
 struct Views {
@@ -57,7 +66,13 @@ struct Sizes {
     bool placeFits = true;
     double timeGap = 0;  // from the place to the time
     double timeMaxWidth = 0;
+    // Where the run of name and badges ends at the latest: before the control that follows it.
+    double runEnd = std::numeric_limits<double>::infinity();
 };
+
+// The name keeps this much of its width (its first characters and "…") before a yielding badge gives up
+// any.
+inline constexpr double kLeastNameWidth = 40;
 
 // The full line (name, badges, place and time) that several rows share, by use. The preset holds what
 // the rows of one use have in common; the row gives what depends on it.
@@ -69,8 +84,9 @@ struct Preset {
     struct Row {
         double left = 0;  // the avatar's x
         double avatarSide = 0;
-        double width = 0;    // the row's
-        double lineGap = 0;  // from the name's bottom to the place's top
+        double width = 0;                                         // the row's
+        double lineGap = 0;                                       // from the name's bottom to the place's top
+        double runEnd = std::numeric_limits<double>::infinity();  // Sizes::runEnd
     };
     // The sizes of the line in `row`: the name 18 high, the badges 14 high, 2 below the name's top and
     // 5 after it; the place and time 14 high, the place fitted to its text at most 45% of the row wide,

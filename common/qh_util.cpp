@@ -14,15 +14,14 @@
 #include "platform/foundation/regex.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/label.h"
 #include "platform/ui/text/html_import.h"
-#include "platform/ui/text/text_measurer.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 using platform::Font;
 using platform::TextLayoutOptions;
-using platform::TextMeasurer;
 
 float QHUtil::countHeightOfString_WithWidth_Font(const std::string& text, float width, const Font& font) {
     std::string measured = NSStringQHNSStringCtg::isNotEmptyCtg(text) ? text : std::string();
@@ -31,7 +30,7 @@ float QHUtil::countHeightOfString_WithWidth_Font(const std::string& text, float 
     options.font = font;
     options.lineBreakMode = platform::LineBreakMode::CharWrapping;
     return static_cast<float>(
-        TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).height);
+        platform::Label::shownTextSize(platform::AttributedString(measured), options).height);
 }
 
 float QHUtil::countWidthOfString_WithHeight_Font(const std::string& text, float height, const Font& font) {
@@ -40,13 +39,13 @@ float QHUtil::countWidthOfString_WithHeight_Font(const std::string& text, float 
     options.font = font;
     options.lineBreakMode = platform::LineBreakMode::WordWrapping;
     return static_cast<float>(
-        TextMeasurer::shared().boundingSize(platform::AttributedString(measured), options).width);
+        platform::Label::shownTextSize(platform::AttributedString(measured), options).width);
 }
 
 float QHUtil::countHeightOfAttributeString_WithWidth(const platform::AttributedString& text, float width) {
     TextLayoutOptions options;
     options.width = width;
-    return static_cast<float>(TextMeasurer::shared().boundingSize(text, options).height);
+    return static_cast<float>(platform::Label::shownTextSize(text, options).height);
 }
 
 void QHUtil::adjustTextFieldLeftView_andWidth(const std::vector<std::shared_ptr<platform::TextField>>& fields,

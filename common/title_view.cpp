@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/text/text_measurer.h"
 #include "service/wns_utils.h"
 
 TitleView::TitleView() {
@@ -35,8 +35,7 @@ void TitleView::setTitleName(const std::string& titleName) {
 
 double TitleView::getViewHeightWithText(const std::string& text) const {
     double width = platform::Screen::width() - spaceLabel_->frame().maxX() - 17;
-    double height =
-        platform::TextMeasurer::shared().boundingSize(text, platform::Font::systemFont(16), width).height;
+    double height = platform::Label::shownTextSize(text, platform::Font::systemFont(16), width).height;
     return std::min(height, 1000.0);
 }
 

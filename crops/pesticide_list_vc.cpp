@@ -3,9 +3,9 @@
 #include "common/failure_hint.h"
 #include "crops/pesticide_list_detail_vc.h"
 #include "crops/query_result_models.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/text/text_measurer.h"
 #include "service/request_manager.h"
 #include "service/wns_utils.h"
 
@@ -94,7 +94,7 @@ Size PesticideListVC::collectionView_layout_sizeForItemAtIndexPath(CollectionVie
                                                                    CollectionViewFlowLayout& layout,
                                                                    const IndexPath& indexPath) {
     const std::string& name = (*dataSouce_)[indexPath.row]->pesticideName;
-    return Size(TextMeasurer::shared().singleLineSize(name, Font::systemFont(16)).width + 20, 40);
+    return Size(Label::shownTextSize(name, Font::systemFont(16)).width + 20, 40);
 }
 
 EdgeInsets PesticideListVC::collectionView_layout_insetForSectionAtIndex(CollectionView& collectionView,

@@ -226,7 +226,7 @@ Size PesticideScienceVC::collectionView_layout_sizeForItemAtIndexPath(Collection
                                                                       const IndexPath& indexPath) {
     const double C = collectionView.width();
     const std::string name = rightDataSouce_[indexPath.row]->name.value_or("");
-    const double textWidth = TextMeasurer::shared().singleLineSize(name, Font::systemFont(16)).width;
+    const double textWidth = Label::shownTextSize(name, Font::systemFont(16)).width;
     return Size(textWidth > C / 2 - 10 ? C - 10 : C / 2 - 10, 40);
 }
 

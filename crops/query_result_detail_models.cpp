@@ -1,7 +1,7 @@
 #include "crops/query_result_detail_models.h"
 
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/text/text_measurer.h"
 
 using platform::Json;
 
@@ -22,8 +22,8 @@ std::optional<std::string> optionalString(const Json& object, const char* key) {
 
 double QueryPesticdeResultDetailModel::getCellHeightWithContent(const std::optional<std::string>& content) {
     if (!content) return 0;
-    return platform::TextMeasurer::shared()
-        .boundingSize(*content, platform::Font::systemFont(14), platform::Screen::width() / 4)
+    return platform::Label::shownTextSize(*content, platform::Font::systemFont(14),
+                                          platform::Screen::width() / 4)
         .height;
 }
 

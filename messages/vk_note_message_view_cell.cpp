@@ -190,7 +190,8 @@ std::optional<double> VKNoteMessageViewCell::layoutContentForWidth(double width)
     const double right = width - kMessageRowMargin;
     timelabel_->setFrame(Rect(right - 70, kMessageRowMargin, 70, 16));
     // The name takes what the time leaves; the badge of a hidden identity has no width.
-    const auto line = messageRowLine(side, std::max(0.0, right - 80 - left));
+    auto line = messageRowLine(side, std::max(0.0, right - 80 - left));
+    line.runEnd = timelabel_->frame().minX() - 4;  // the name and its badge end before the time
     person_line::layout({icon_, message_, {{identity_, std::max(0.0, identityWidth_->constant()), 0}}}, line);
     double y = line.nameTop + line.nameHeight + nameToButtomDistance_->constant();
     const double textWidth = std::max(0.0, right - left - 30);

@@ -152,18 +152,20 @@ std::optional<double> VKExpertListViewCell::layoutContentForWidth(double width) 
     const double m = 12;
     const double iw = iconWidth_->constant();
     // The second line holds the counts, which the row places itself.
-    const double x = person_line::layout({icon_, name_, {{expert_, 28, 0}}}, {.left = m,
-                                                                              .avatarTop = 12,
-                                                                              .avatarSide = iw,
-                                                                              .avatarGap = 10,
-                                                                              .nameTop = 10,
-                                                                              .nameMaxWidth = width * 0.4,
-                                                                              .nameHeight = 18,
-                                                                              .nameGap = 5,
-                                                                              .badgeDrop = 2,
-                                                                              .badgeHeight = 14})
-                         .nameX;
     inviteButton_->setFrame(Rect(width - m - 56, 12 + (iw - 26) / 2, 56, 26));
+    const double x =
+        person_line::layout({icon_, name_, {{expert_, 28, 0}}}, {.left = m,
+                                                                 .avatarTop = 12,
+                                                                 .avatarSide = iw,
+                                                                 .avatarGap = 10,
+                                                                 .nameTop = 10,
+                                                                 .nameMaxWidth = width * 0.4,
+                                                                 .nameHeight = 18,
+                                                                 .nameGap = 5,
+                                                                 .badgeDrop = 2,
+                                                                 .badgeHeight = 14,
+                                                                 .runEnd = inviteButton_->frame().minX() - 4})
+            .nameX;
     double cx = x;
     for (const auto& label : {leval_, zan_, fans_}) {
         const double lw = cell_helpers::fittingWidth(label, 90);

@@ -423,7 +423,13 @@ std::optional<double> VKProblemAnswerCell::layoutContentForWidth(double width) {
               {managerButton_, 34, 0}},
              adress_,
              time_},
-            person_line::kQuestionPage.sizes({.left = m, .avatarSide = iw, .width = width, .lineGap = 3}))
+            // The run (管理 whole) ends before the follow button.
+            person_line::kQuestionPage.sizes(
+                {.left = m,
+                 .avatarSide = iw,
+                 .width = width,
+                 .lineGap = 3,
+                 .runEnd = follwBTN_->isHidden() ? width - m : follwBTN_->frame().minX() - 4}))
             .nameX;
 
     const double textW = width - nameX - m;

@@ -320,10 +320,16 @@ std::optional<double> VKProblemHeaderCell::layoutContentForWidth(double width) {
         {icon_,
          name_,
          {{shangjia_, dizhuW_->constant(), 5, person_line::WhenHidden::givesUpPlace},
-          {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0}},
+          {qiuzhang_, fittingWidth(qiuzhang_, 80) + 6, 0, person_line::WhenHidden::keepsPlace, true}},
          adress_,
          time_},
-        person_line::kQuestionPage.sizes({.left = m, .avatarSide = iw, .width = width, .lineGap = 3}));
+        // The run ends before the follow button.
+        person_line::kQuestionPage.sizes(
+            {.left = m,
+             .avatarSide = iw,
+             .width = width,
+             .lineGap = 3,
+             .runEnd = followButton_->isHidden() ? width - m : followButton_->frame().minX() - 4}));
     nameButton_->setFrame(name_->frame());
 
     const double textY = std::max(12 + iw, 47.0) + 10;

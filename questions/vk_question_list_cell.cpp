@@ -643,16 +643,22 @@ std::optional<double> VKQuestionListCell::layoutContentForWidth(double width) {
     followBTN_->setFrame(Rect(width - m - followW, 12, followW, 18));
     // A hidden identity name keeps its prototype width, which the gap of −28 takes back.
     const double idW = shangjiaLabel_->isHidden() ? 28 : fittingWidth(shangjiaLabel_, 80) + 6;
-    person_line::layout(
-        {icon_,
-         nameLabel_,
-         {{dizhuLabel_, dizhuW_->constant(), 4},
-          {shangjiaLabel_, idW, managagerBTNLeftDistans_->constant()},
-          {managerButton_, 34, 0}},
-         locationLabel_,
-         timeLabel_},
-        person_line::kListRow.sizes(
-            {.left = m, .avatarSide = iw, .width = width, .lineGap = adressLabelToTopDistance_->constant()}));
+    // The run ends before the follow button: the name, then the identity name give up room; 管理
+    // stays whole beside the button.
+    const double runEnd = followBTN_->isHidden() ? width - m : followBTN_->frame().minX() - 4;
+    person_line::layout({icon_,
+                         nameLabel_,
+                         {{dizhuLabel_, dizhuW_->constant(), 4},
+                          {shangjiaLabel_, idW, managagerBTNLeftDistans_->constant(),
+                           person_line::WhenHidden::keepsPlace, true},
+                          {managerButton_, 34, 0}},
+                         locationLabel_,
+                         timeLabel_},
+                        person_line::kListRow.sizes({.left = m,
+                                                     .avatarSide = iw,
+                                                     .width = width,
+                                                     .lineGap = adressLabelToTopDistance_->constant(),
+                                                     .runEnd = runEnd}));
 
     const double textY = 10 + iw + iconToButtomDistance_->constant();
     const double textW = width - 2 * m;

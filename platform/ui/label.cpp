@@ -43,14 +43,14 @@ const std::string& Label::text() const {
 void Label::setText(std::string text) {
     text_ = std::move(text);
     attributedText_.reset();
-    head_.reset();
+    forgetHead();
     setNeedsLayout();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? attributedText_->string() : std::string();
-    head_.reset();
+    forgetHead();
     setNeedsLayout();
 }
 
@@ -74,17 +74,34 @@ void Label::setMinimumScaleFactor(double f) {
     setNeedsLayout();
 }
 
-AttributedString Label::textAtScale(double scale) const {
+void Label::forgetHead() {
+    head_.reset();
+    headChecked_ = false;
+}
+
+const AttributedString* Label::shownHead() const {
     const size_t most = shownUnitsAtMost();
+    const std::string& all = text();
     // A UTF-8 byte holds at most one UTF-16 unit: a text no longer in bytes is laid out whole.
-    const bool head = most != std::string_view::npos && text().size() > most;
-    if (head && (!head_ || headUnits_ != most)) {
-        head_ = attributedText_ ? attributedText_->substring({0, most})
-                                : AttributedString(utf16SubstringTo(text_, most));
+    if (most == std::string_view::npos || all.size() <= most) return nullptr;
+    if (!headChecked_ || headUnits_ != most) {
+        // Only the first `most` units are read: the rest of a long text is never counted.
+        std::string start = utf16SubstringTo(all, most);
+        cut_ = start.size() < all.size();
+        head_.reset();
+        if (cut_)
+            head_ =
+                attributedText_ ? attributedText_->substring({0, most}) : AttributedString(std::move(start));
         headUnits_ = most;
+        headChecked_ = true;
     }
+    return cut_ ? &*head_ : nullptr;
+}
+
+AttributedString Label::textAtScale(double scale) const {
+    const AttributedString* head = shownHead();
     if (attributedText_) {
-        const AttributedString& source = head ? *head_ : *attributedText_;
+        const AttributedString& source = head ? *head : *attributedText_;
         if (scale == 1) return source;
         AttributedString scaled = source;
         for (const auto& run : source.runs()) {
@@ -98,7 +115,7 @@ AttributedString Label::textAtScale(double scale) const {
     TextAttributes attrs;
     attrs.font = scale == 1 ? font_ : font_.withSize(font_.pointSize() * scale);
     attrs.foregroundColor = textColor_;
-    return AttributedString(head ? head_->string() : text_, attrs);
+    return AttributedString(head ? head->string() : text_, attrs);
 }
 
 std::string Label::listRowText(std::string_view text) {
@@ -114,20 +131,17 @@ bool Label::inListRow() const {
     return false;
 }
 
-bool Label::showsRowHead() const {
-    if (numberOfLines_ > 0) return false;
-    // UTF-8 takes at least one byte and at most three per UTF-16 unit: most texts need no count.
-    const std::string& all = text();
-    if (all.size() <= kMostListRowUnits) return false;
-    if (all.size() <= 3 * kMostListRowUnits && utf16Length(all) <= kMostListRowUnits) return false;
-    return inListRow();
+size_t Label::screenfulOfLines() const {
+    // A line is at least as high as the smallest font's size.
+    return static_cast<size_t>(std::ceil(Screen::height() / std::max(1.0, smallestDrawnSize())));
 }
 
 size_t Label::effectiveNumberOfLines() const {
-    if (numberOfLines_ > 0) return static_cast<size_t>(numberOfLines_);
-    if (!showsRowHead()) return 0;
-    // A line is at least as high as the font's size.
-    return static_cast<size_t>(std::ceil(Screen::height() / std::max(1.0, font_.pointSize())));
+    const size_t limit = static_cast<size_t>(numberOfLines_);
+    if (!shownHead()) return limit;
+    // The head of a longer text fills more lines than these: the last of them ends in "…".
+    const size_t screenful = screenfulOfLines();
+    return limit > 0 ? std::min(limit, screenful) : screenful;
 }
 
 double Label::smallestDrawnSize() const {
@@ -142,17 +156,22 @@ double Label::smallestDrawnSize() const {
 
 size_t Label::shownUnitsAtMost() const {
     constexpr size_t all = std::string_view::npos;
-    const size_t lines = effectiveNumberOfLines();
-    if (lines == 0) return all;
-    if (showsRowHead()) return kMostListRowUnits;
     if (lineBreakMode_ == LineBreakMode::TruncatingHead || lineBreakMode_ == LineBreakMode::TruncatingMiddle)
         return all;
-    // A line as wide as the screen, or as the label when it is wider, at the narrowest advance of the
-    // smallest font drawn; two units more keep a character that begins at the bound, one unit or two.
+    // Its line limit, but never more lines than fill the screen's height.
+    const size_t screenful = screenfulOfLines();
+    const size_t lines =
+        numberOfLines_ > 0 ? std::min(static_cast<size_t>(numberOfLines_), screenful) : screenful;
+    // Each line as wide as the screen, or as the label when it is wider, at the narrowest advance of
+    // the smallest font drawn; two units more keep a character that begins at the bound, one unit or
+    // two.
     const double width = std::max(Screen::width(), bounds().width());
     const double perLine = std::ceil(width / (std::max(0.01, smallestDrawnSize()) * kNarrowestAdvance));
     const double units = static_cast<double>(lines) * perLine + 2;
-    return units >= static_cast<double>(all) / 2 ? all : static_cast<size_t>(units);
+    const size_t most = units >= static_cast<double>(all) / 2 ? all : static_cast<size_t>(units);
+    // A list row's label without a limit of its own lays out no more than a row does in bounded time.
+    if (numberOfLines_ == 0 && most > kMostListRowUnits && inListRow()) return kMostListRowUnits;
+    return most;
 }
 
 TextLayoutOptions Label::optionsAtScale(double width, double scale) const {
@@ -209,6 +228,24 @@ Size ceilToPixels(Size s) {
     double scale = Screen::scale() > 0 ? Screen::scale() : 1;
     auto up = [scale](double v) { return std::ceil(v * scale - 1e-6) / scale; };
     return {up(s.width), up(s.height)};
+}
+
+Size Label::shownTextSize(const AttributedString& text, const TextLayoutOptions& options) {
+    auto label = View::create<Label>();
+    label->setFont(options.font);
+    label->setNumberOfLines(static_cast<int>(std::min<size_t>(options.maximumNumberOfLines, 1u << 30)));
+    if (options.width > 0 && std::isfinite(options.width)) label->setFrame(Rect(0, 0, options.width, 0));
+    label->setAttributedText(text);
+    TextLayoutOptions shown = options;
+    shown.maximumNumberOfLines = label->effectiveNumberOfLines();
+    return TextMeasurer::shared().boundingSize(label->textAtScale(1), shown);
+}
+
+Size Label::shownTextSize(const std::string& text, const Font& font, double width) {
+    TextLayoutOptions options;
+    options.width = width;
+    options.font = font;
+    return shownTextSize(AttributedString(text), options);
 }
 
 Size Label::sizeThatFits(Size size) const {

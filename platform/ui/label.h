@@ -6,19 +6,22 @@
 // wide for its bounds in a smaller font, down to minimumScaleFactor of each font's size, before it
 // truncates it.
 //
-// A label lays out no more of its text than its lines can show (shownUnitsAtMost): with a line limit,
-// the limit's lines each as many characters as the narrowest glyphs of its smallest font fill across
-// the screen (or its bounds, when wider); the rest of a longer text, which only comes from outside
-// (a name in a list row, a page's alert), is never measured, and the lines shown end in "…" as they
-// would for the whole text. A one-line label's natural width (sizeThatFits) is then at least the
-// screen's width rather than the whole text's: wider than anything that places it. A label that
-// truncates its head or middle shows its text's end and is laid out whole.
+// A label lays out no more of its text than it can show, whatever its line limit (shownUnitsAtMost):
+// its lines (its limit, but never more than the lines of its smallest font that fill the screen's
+// height), each as many UTF-16 units as the narrowest glyphs of its smallest font fill across the
+// screen (or its bounds, when wider). A text that fits there, any text a screen shows in full, is laid
+// out and sized whole. The rest of a longer text, which only comes from outside (a name in a list row,
+// an encyclopedia entry's field, a page's alert), is never measured: the label lays out the head it
+// can show in at most a screenful of lines, the last ending in "…" as it would for the whole text. So
+// a label sized to fit such a text (numberOfLines 0) is about a screen high, and a one-line label's
+// natural width (sizeThatFits) is at least the screen's rather than the whole text's: wider than
+// anything that places it. A label that truncates its head or middle shows its text's end and is laid
+// out whole (no label of outside text does).
 //
-// A label inside a list row (a table or collection cell) that sets no line limit of its own shows
-// its text whole up to kMostListRowUnits UTF-16 units (the size of an article body's part, which a
-// row lays out in bounded time); a longer text, which only comes from outside, shows as many lines
-// as fill the screen's height and ends in "…". So no row costs more than the lines it can show,
-// however long a text it is given.
+// A label inside a list row (a table or collection cell) that sets no line limit of its own lays out
+// at most kMostListRowUnits UTF-16 units (the size of an article body's part, which a row lays out in
+// bounded time): a longer text shows as many lines as fill the screen's height and ends in "…". So no
+// row costs more than the lines it can show, however long a text it is given.
 
 #include <optional>
 #include <string>
@@ -70,9 +73,9 @@ class Label : public View {
     // text that may be long cuts it with this before it builds an attributed string of it, so no row
     // pays for the tail (copies, the UTF-16 index) of a text it never shows.
     static std::string listRowText(std::string_view text);
-    // The line limit the label lays out with: numberOfLines, or inside a list row without one and
-    // with a text longer than kMostListRowUnits, the lines of its font that fill the screen's
-    // height (0: none).
+    // The line limit the label lays out with: numberOfLines, or for a text longer than it can show
+    // (shownUnitsAtMost), the lines of its smallest font that fill the screen's height when fewer
+    // (0: none).
     size_t effectiveNumberOfLines() const;
     // The most UTF-16 units of its text the label lays out (std::string_view::npos: all of it).
     size_t shownUnitsAtMost() const;
@@ -86,6 +89,16 @@ class Label : public View {
     void setMinimumScaleFactor(double f);
     // The share of the font size the text is drawn at in the current bounds (1 unless it shrinks).
     double fontScale() const;
+
+    // The size of a text measured as a label of it lays it out: in `options` as given, but of no
+    // more of the text than a label in those options (font, width, line limit) shows, in no more
+    // lines than it shows that in (shownUnitsAtMost, effectiveNumberOfLines). For any text a screen
+    // shows in full, the text's own size. What places or sizes a view by a text that may come from
+    // outside measures it here rather than through the measurer.
+    static Size shownTextSize(const AttributedString& text, const TextLayoutOptions& options);
+    // Plain text in one font, wrapped at `width` (kUnlimited: one line per paragraph).
+    static Size shownTextSize(const std::string& text, const Font& font,
+                              double width = TextLayoutOptions::kUnlimited);
 
     // The text's size within `size` (its width wraps; 0 or less: no wrap), at most numberOfLines
     // lines, in the label's own font, rounded up to whole pixels.
@@ -105,9 +118,13 @@ class Label : public View {
   private:
     // The text and options at a given share of the font sizes, without the bounds' line limit.
     AttributedString textAtScale(double scale) const;
-    // Whether the label is in a list row and its text longer than kMostListRowUnits: then only the
-    // text's first kMostListRowUnits units are laid out (they fill more lines than are shown).
-    bool showsRowHead() const;
+    // The first shownUnitsAtMost() units of a text longer than that, which is all that is laid out
+    // (they fill more lines than are shown); none when the text is laid out whole. Only the head is
+    // ever read of the text.
+    const AttributedString* shownHead() const;
+    void forgetHead();
+    // The lines of the smallest font drawn that fill the screen's height.
+    size_t screenfulOfLines() const;
     bool inListRow() const;
     // The smallest point size the label draws any of its text in (its font, the attributed runs'
     // fonts, shrunk as far as it shrinks to fit its width).
@@ -117,9 +134,11 @@ class Label : public View {
     std::string text_;
     std::optional<AttributedString> attributedText_;
     // The head of a text longer than the label shows (shownUnitsAtMost), made once per text and
-    // length.
+    // length; cut_ tells whether the text was longer (when headChecked_ for headUnits_).
     mutable std::optional<AttributedString> head_;
     mutable size_t headUnits_ = 0;
+    mutable bool headChecked_ = false;
+    mutable bool cut_ = false;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     std::optional<Color> highlightedTextColor_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -164,5 +165,43 @@ TEST(PersonLineTest, EachPresetPlacesTheFullLineOfItsRows) {
         EXPECT_EQ(badge->frame(), c.badge) << c.what;
         EXPECT_EQ(place->frame(), c.place) << c.what;
         EXPECT_EQ(time->frame(), c.time) << c.what;
+    }
+}
+
+// A run bounded by the control after it ends before it: the name gives up room first (keeping
+// kLeastNameWidth), then the badges that yield, from the last, then the rest of the name; a badge
+// that does not yield (a 管理 button) is always placed whole. A run that fits is placed as it comes.
+TEST(PersonLineTest, ABoundedRunEndsBeforeItsEndAndOnlyTheNameAndYieldingBadgesGiveUpRoom) {
+    struct Case {
+        const char* what;
+        double runEnd;
+        double name, identity;  // the widths they are placed at
+    };
+    // Unbounded: name 54–154, badge 159–185, identity 189–259 (70), 管理 264–298.
+    const Case cases[] = {
+        {"no bound", std::numeric_limits<double>::infinity(), 100, 70},
+        {"a bound it meets exactly", 298, 100, 70},
+        {"the name gives up 24", 274, 76, 70},
+        {"the name down to its least, then the identity name", 224, 40, 56},
+        {"the identity gone, then the rest of the name", 144, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto avatar = View::create<View>(), name = needing(100), badge = View::create<View>(),
+             identity = View::create<View>(), manage = View::create<View>();
+        auto sizes = rowSizes();
+        sizes.runEnd = c.runEnd;
+        person_line::layout(
+            {avatar,
+             name,
+             {{badge, 26, 4}, {identity, 70, 5, WhenHidden::keepsPlace, true}, {manage, 34, 0}}},
+            sizes);
+        EXPECT_DOUBLE_EQ(name->frame().width(), c.name);
+        EXPECT_DOUBLE_EQ(identity->frame().width(), c.identity);
+        EXPECT_DOUBLE_EQ(badge->frame().width(), 26);
+        EXPECT_DOUBLE_EQ(manage->frame().width(), 34) << "管理 whole";
+        EXPECT_DOUBLE_EQ(badge->frame().minX(), name->frame().maxX() + 5);
+        EXPECT_DOUBLE_EQ(manage->frame().minX(), identity->frame().maxX() + 5);
+        EXPECT_LE(manage->frame().maxX(), c.runEnd);
     }
 }

@@ -4,6 +4,8 @@
 #include "crops/pesticide_list_detail_vc.h"
 #include "crops/pesticide_list_vc.h"
 #include "crops_fixture.h"
+#include "platform/foundation/text.h"
+#include "platform/ui/testing/text_measure_record.h"
 #include "platform/ui/text/text_measurer.h"
 
 using namespace platform;
@@ -144,6 +146,40 @@ TEST_F(PesticideListTest, TheDetailShowsGreenCaptionsAndSwitchesTabs) {
     detail->setupSubView(std::make_shared<PesticideListDetailModel>());
     EXPECT_EQ(detail->detailView(), view);
     EXPECT_EQ(view->titleView()->titleName(), "吡虫啉");
+}
+
+// An entry whose other names run to 15 MB opens as a short one does: the label lays out what the
+// screen shows of it (its start, ending in "…", about a screen high), the facts under it and the tabs
+// follow on the page, and nothing on the screen measures the rest. Before, the label laid out and
+// sized the whole text (13 s).
+TEST_F(PesticideListTest, AnEntryWithAHugeFieldOpensShowingItsStartAtTheCostOfAScreen) {
+    std::string other;
+    for (int i = 0; i < 1000000; ++i) other += "阿克泰，";  // 4,000,000 units, 12 MB
+    other += "末尾";
+    writeDataFile("ashx/bk/bk_Pest.ashx/show.json",
+                  R"({"datas":{"Name":"噻虫嗪","OtherName":")" + other + R"(","ChmName":"噻虫嗪原药",
+        "PhyChemProperty":"白色结晶粉末。","poisonRate":"低毒","UseFeature":"第二代烟碱类杀虫剂。",
+        "AppTec":"防治水稻稻飞虱。","Note":"对蜜蜂有毒。"}})");
+    platform::testing::TextMeasureRecord record;
+    auto detail = openDetail("噻虫嗪", "302");
+    waitForDetail(*detail);
+    auto view = detail->detailView();
+    ASSERT_TRUE(view);
+    EXPECT_LT(record.longest(), 60000u) << "what a screen shows, not the field's 4,000,000 units";
+    const auto otherLabel = view->otherName();
+    EXPECT_TRUE(hasPrefix(otherLabel->text(), "其他名称:阿克泰，阿克泰，"));
+    EXPECT_LE(otherLabel->frame().height(), 2 * Screen::height()) << "about a screen high";
+    EXPECT_GE(otherLabel->frame().height(), Screen::height() / 2);
+    EXPECT_TRUE(otherLabel->textLayout().truncated) << "its last line ends in \"…\"";
+    EXPECT_NEAR(view->chmName()->frame().minY(), otherLabel->frame().maxY() + 5, 1e-9);
+    EXPECT_EQ(view->chmName()->text(), "化学名称:噻虫嗪原药");
+    ui().runUntilIdle();
+    // The tabs still switch under it.
+    record.reset();
+    view->setContentOffset(Point(0, view->segmentControl()->frame().minY() - 100));
+    ui().tap(Query::text("应用技术"));
+    EXPECT_EQ(view->bottomLable()->text(), "防治水稻稻飞虱。");
+    EXPECT_LT(record.longest(), 60000u);
 }
 
 TEST_F(PesticideListTest, AFailedDetailLeavesOnlyTheTitle) {

@@ -571,6 +571,65 @@ TEST_F(QuestionCellsTest, MenuListsTheEntriesOfTheModeratorsRightsInOrder) {
     EXPECT_EQ(alert->message(), "将会禁止此人发送问题!");
 }
 
+// A moderator's row on a 320-point phone: name, badge, identity name and 管理 end before the follow
+// button, however long the names; the name gives up room first, then the identity name, and 管理
+// stays whole where a finger on it reaches it. The text-only and the picture cells alike; at 375 an
+// ordinary name keeps its whole width. Before, 管理 lay at 274–308 under the follow button at 278–310.
+TEST_F(QuestionCellsTest, TheRunOfNamesEndsBeforeTheFollowButtonAndKeeps管理Whole) {
+    signIn(true);
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* identityName;
+        double width;
+        bool nameCut;
+        bool identityCut;
+    };
+    const Case cases[] = {
+        {"an ordinary name at 320", "伊犁种菜的马大姐", "小麦病虫害专家", 320, true, false},
+        {"the same at 375", "伊犁种菜的马大姐", "小麦病虫害专家", 375, false, false},
+        // The name alone gives up enough: the identity name, capped at its share, stays as it is.
+        {"a long name and identity at 320", "新疆伊犁种菜的马大姐和她的合作社", "小麦病虫害绿色防控首席专家",
+         320, true, false},
+        // The name is cut at its share of the row, as before.
+        {"no identity name at 320", "伊犁种菜的马大姐", "专", 320, true, false},
+    };
+    for (const char* kind : {"text", "image3"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind) + ": " + c.what);
+            storeRow(0, with(question("1", kind, "10002"), {{"name1", c.name},
+                                                            {"identities1", "2"},
+                                                            {"identitiesName", c.identityName},
+                                                            {"photoStr1", "a.png*b.png*c.png*"}}));
+            showRows(c.width);
+            auto cell = cellAt<VKQuestionListCell>(0);
+            ASSERT_TRUE(cell);
+            const auto follow = cell->followBTN()->frame();
+            const auto manage = cell->managerButton()->frame();
+            const auto name = cell->nameLabel()->frame();
+            ASSERT_FALSE(cell->followBTN()->isHidden());
+            ASSERT_FALSE(cell->managerButton()->isHidden());
+            EXPECT_DOUBLE_EQ(follow.maxX(), c.width - 10);
+            EXPECT_DOUBLE_EQ(manage.width(), 34) << "管理 whole";
+            EXPECT_LE(manage.maxX(), follow.minX()) << "管理 ends before the follow button";
+            EXPECT_LE(name.maxX(), cell->dizhuLabel()->frame().minX());
+            EXPECT_DOUBLE_EQ(cell->dizhuLabel()->frame().width(), 26) << "the badge whole";
+            EXPECT_GE(name.width(), 40) << "the name's start stays";
+            EXPECT_EQ(cell->nameLabel()->textLayout().truncated, c.nameCut);
+            if (!cell->shangjiaLabel()->isHidden()) {
+                EXPECT_LE(cell->shangjiaLabel()->frame().maxX(), manage.minX());
+                EXPECT_LE(cell->dizhuLabel()->frame().maxX(), cell->shangjiaLabel()->frame().minX());
+                EXPECT_EQ(cell->shangjiaLabel()->textLayout().truncated, c.identityCut);
+            }
+            // A finger on 管理 reaches 管理, not the follow button.
+            const auto centre =
+                cell->contentView()->convertPointTo(platform::Point(manage.midX(), manage.midY()), nullptr);
+            auto hit = cell->window()->hitTest(centre);
+            EXPECT_EQ(hit, cell->managerButton());
+        }
+    }
+}
+
 TEST_F(QuestionCellsTest, NonModeratorNeverSeesTheMenuButton) {
     signIn(false);
     storeRow(0, question("1", "text"));

@@ -121,8 +121,8 @@ TEST_P(LabelBoundTest, AOneLineLabelOfALongTextAsksAtLeastTheScreensWidth) {
     EXPECT_LE(record.longest(), label->shownUnitsAtMost());
 }
 
-// A label without a line limit outside a list row still shows its text whole, and so does a short
-// text under a limit: nothing is cut that the label would show.
+// A label without a line limit whose text is within what it can show lays it out whole, and so does a
+// label of a short text under a limit: nothing is cut that the label would show.
 TEST_P(LabelBoundTest, ALabelWithoutALimitOrWithAShortTextShowsItAll) {
     auto free = View::create<Label>();
     free->setNumberOfLines(0);
@@ -135,6 +135,110 @@ TEST_P(LabelBoundTest, ALabelWithoutALimitOrWithAShortTextShowsItAll) {
     record.reset();
     name->sizeThatFits(Size());
     EXPECT_EQ(record.longest(), utf16Length(name->text()));
+}
+
+// A text a screen shows in full is laid out and sized whole, with a line limit or without one, in a
+// plain or an attributed label, in its own measure and through shownTextSize: the bound cuts nothing
+// a label would show.
+TEST_P(LabelBoundTest, ATextThatFitsTheScreenIsLaidOutAndSizedWhole) {
+    struct FitCase {
+        const char* what;
+        std::string text;
+        int lines;
+        bool attributed;
+    };
+    const FitCase cases[] = {
+        {"a name", "大棚种植户老李", 1, false},
+        {"a name, any number of lines", "大棚种植户老李", 0, false},
+        {"a paragraph with line ends", longText(600), 0, false},
+        {"a paragraph, attributed", longText(600), 0, true},
+        {"a paragraph under a limit it fits", longText(300, false), 40, false},
+        // As many narrow letters as the screen holds: the most a screen shows, and still whole.
+        {"a screenful of narrow letters", std::string(4000, 'i'), 0, false},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto label = View::create<Label>();
+        label->setFont(Font::systemFont(14));
+        label->setNumberOfLines(c.lines);
+        AttributedString attributed(c.text);
+        TextAttributes caption;
+        caption.font = Font::systemFont(15);
+        attributed.addAttributes(caption, {0, 2});
+        if (c.attributed)
+            label->setAttributedText(attributed);
+        else
+            label->setText(c.text);
+        const double width = Screen::width() - 40;
+        TextLayoutOptions whole;
+        whole.width = c.lines == 1 ? TextLayoutOptions::kUnlimited : width;
+        whole.maximumNumberOfLines = static_cast<size_t>(c.lines);
+        whole.font = label->font();
+        whole.lineBreakMode = label->lineBreakMode();
+        whole.alignment = label->textAlignment();
+        const AttributedString shown = c.attributed ? attributed : AttributedString(c.text);
+        const Size expected = ceilToPixels(TextMeasurer::shared().boundingSize(shown, whole));
+        testing::TextMeasureRecord record;
+        EXPECT_EQ(label->sizeThatFits(Size(width, 0)), expected);
+        EXPECT_EQ(record.longest(), utf16Length(c.text));
+        EXPECT_EQ(label->effectiveNumberOfLines(), static_cast<size_t>(c.lines));
+        label->setFrame(Rect(0, 0, width, expected.height));
+        EXPECT_FALSE(label->textLayout().truncated);
+        TextLayoutOptions plain = whole;
+        plain.lineBreakMode.reset();
+        EXPECT_EQ(Label::shownTextSize(shown, plain), TextMeasurer::shared().boundingSize(shown, plain));
+    }
+}
+
+// Without a line limit (or with one past a screenful), a label of a long text lays out no more than
+// the screen can show: it is sized about a screen high, the same on every pass, shows the text's
+// start and ends in "…". Before, such a label laid the whole text out, 15 MB of an encyclopedia
+// entry's field in 13 s.
+TEST_P(LabelBoundTest, ALabelWithoutALimitLaysOutOnlyAScreenfulOfALongText) {
+    const std::string whole = longText(150000);
+    struct FreeCase {
+        const char* what;
+        int lines;
+        bool attributed;
+    };
+    for (const FreeCase& c : {FreeCase{"any number of lines", 0, false},
+                              FreeCase{"any number, attributed, a smaller run", 0, true},
+                              FreeCase{"a limit past the screen", 5000, false}}) {
+        SCOPED_TRACE(c.what);
+        auto label = View::create<Label>();
+        label->setFont(Font::systemFont(14));
+        label->setNumberOfLines(c.lines);
+        if (c.attributed) {
+            AttributedString attributed(whole);
+            TextAttributes smaller;
+            smaller.font = Font::systemFont(11);
+            attributed.addAttributes(smaller, {0, 5});
+            label->setAttributedText(attributed);
+        } else {
+            label->setText(whole);
+        }
+        const double width = Screen::width() - 40;
+        label->setFrame(Rect(20, 0, width, 0));
+        testing::TextMeasureRecord record;
+        label->sizeToFit();
+        const Rect sized = label->frame();
+        label->sizeToFit();
+        EXPECT_EQ(label->frame(), sized) << "the same size on every pass";
+        const double smallest = c.attributed ? 11 : 14;
+        const double lineHeight = TextMeasurer::shared().lineHeight(Font::systemFont(14));
+        EXPECT_LE(sized.height(), (std::ceil(Screen::height() / smallest) + 1) * lineHeight) << "a screenful";
+        EXPECT_GE(sized.height(), Screen::height() / 2) << "the lines a screen shows";
+        const auto lines = shownLines(*label);
+        EXPECT_TRUE(hasPrefix(lines.front(), "老李"));
+        EXPECT_EQ(lines.back(), "(cut)");
+        EXPECT_LE(record.longest(), label->shownUnitsAtMost());
+        EXPECT_LT(record.longest(), 60000u) << "what a screen shows, not the text's 150,000 units";
+    }
+    // What sizes a view by such a text measures it the same way.
+    testing::TextMeasureRecord record;
+    const Size measured = Label::shownTextSize(whole, Font::systemFont(14), Screen::width() / 4);
+    EXPECT_LT(record.longest(), 60000u);
+    EXPECT_LE(measured.height, (std::ceil(Screen::height() / 14) + 1) * 30);
 }
 
 // An alert's title and message take what the screen leaves beside its buttons: a long one shows its

@@ -138,7 +138,8 @@ TEST_F(TableCellTest, OneLayoutForAWidthGivesBothTheFramesAndTheHeight) {
 
 // A label without a line limit in a list row shows a text up to 8,000 UTF-16 units whole; a longer
 // one, which only comes from outside, shows the lines that fill the screen and ends in "…", in a
-// table's or a collection's cell alike. Outside a row the same label shows it all.
+// table's or a collection's cell alike. Outside a row the same label shows a screenful too, by the
+// bound every label keeps (LabelBoundTest); the row's bound only sets in sooner.
 TEST_F(TableCellTest, ALabelInARowShowsAtMostAScreenfulOfAVeryLongText) {
     auto text = [](size_t units) { return std::string(units, 'a'); };  // 10 points wide at 20 points
     struct Case {
@@ -147,7 +148,7 @@ TEST_F(TableCellTest, ALabelInARowShowsAtMostAScreenfulOfAVeryLongText) {
         bool bounded;
     };
     for (const Case& c : {Case{"table row, ordinary", 8000, false}, Case{"table row, long", 200000, true},
-                          Case{"collection row, long", 200000, true}, Case{"no row, long", 200000, false}}) {
+                          Case{"collection row, long", 200000, true}, Case{"no row, long", 200000, true}}) {
         SCOPED_TRACE(c.where);
         auto label = View::create<Label>();
         label->setFont(Font::systemFont(20));
