@@ -5,6 +5,7 @@
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
+#include "common/confirmed_act.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
@@ -204,28 +205,23 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
 
 void VKArticleAnserTableViewCell::managerIT() {
     if (!mayDelete()) return;
-    auto alert =
-        View::create<platform::AlertView>(std::string("删除文章"), std::string("此文章将被永久删除"));
-    alert->addButtonWithTitle("取消");
-    alert->addButtonWithTitle("删除");
-    alert->setCancelButtonIndex(0);
-    alert->setTag(static_cast<int>(kDeleteAlertTag));
-    alert->setDelegate(weakAs<VKArticleAnserTableViewCell>());
-    alerts_.push_back(alert);
-    alert->show();
+    // The confirmation carries the comment the row shows now, at the tap that asks, and its
+    // article's id: 删除 deletes that comment, whatever the cell shows by then.
+    const std::string commentID = fieldText("ID");
+    const auto articleID = article_.articleID();
+    confirmAct("删除文章", "此文章将被永久删除", kDeleteAlertTag,
+               {{"删除", [self = sharedAs<VKArticleAnserTableViewCell>(), commentID, articleID] {
+                     self->deleteComment(commentID, articleID);
+                 }}});
 }
 
-void VKArticleAnserTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
-    const bool confirmed = alert.tag() == kDeleteAlertTag && index == 1;
-    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
-    if (!confirmed) return;
+void VKArticleAnserTableViewCell::deleteComment(const std::string& commentID,
+                                                const std::optional<std::string>& articleID) {
     ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
     // The answer reaches the comment by its id and its article's, whatever screen is on top then
     // and whatever row the cell shows by then.
-    const std::string commentID = fieldText("ID");
-    const std::string articleID = article_.articleID().value_or("");
     requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
-        commentID, article_.articleID(), [commentID, articleID](bool deleted) {
+        commentID, articleID, [commentID, articleID = articleID.value_or("")](bool deleted) {
             if (deleted)
                 NotificationCenter::defaultCenter().post(
                     notification::kDeleteArticleAnswer, {{"articleID", articleID}, {"commentID", commentID}});

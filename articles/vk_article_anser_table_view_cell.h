@@ -19,7 +19,7 @@
 
 class RequestManager;
 
-class VKArticleAnserTableViewCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKArticleAnserTableViewCell : public platform::TableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "articleAnswer";
     static constexpr long kDeleteAlertTag = 1000;
@@ -56,7 +56,6 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
     void jumpToUser();
     void likeThisAnswer();
     void managerIT();
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
 
     std::optional<double> layoutContentForWidth(double width) override;
 
@@ -74,5 +73,6 @@ class VKArticleAnserTableViewCell : public platform::TableViewCell, public platf
         personIdentities_, personIdentityName_, zanCountLabel_;
     std::shared_ptr<platform::View> bottomLine_;
     std::shared_ptr<platform::LayoutConstraint> iconWidth_, identitYWidth_, identitYnameWidth_;
-    std::vector<std::shared_ptr<platform::AlertView>> alerts_;
+    // The delete of the comment `commentID` of the article `articleID`, asked at a tap.
+    void deleteComment(const std::string& commentID, const std::optional<std::string>& articleID);
 };

@@ -31,7 +31,7 @@ class ArticleBodyParts;
 class RequestManager;
 class User;
 
-class VKArticleInfoTableViewCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKArticleInfoTableViewCell : public platform::TableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "articleMessageInfo";
     // Seconds the panel takes to slide out or back.
@@ -126,8 +126,9 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     void zanThisArticle();
     void takeThisArticle();
     void jumpToUser(platform::Control& sender);
-    void alertViewClickedButtonAtIndex(platform::AlertView& alert, long index) override;
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
+    // The writer's delete of the article `articleID`, confirmed.
+    static void deleteArticle(const std::shared_ptr<RequestManager>& manager,
+                              const std::optional<std::string>& articleID);
 
     std::optional<double> layoutContentForWidth(double width) override;
 
@@ -165,6 +166,5 @@ class VKArticleInfoTableViewCell : public platform::TableViewCell, public platfo
     std::shared_ptr<ArticleBodyParts> bodyParts_;
     // The screen width the body shown was made for; 0 when none is shown.
     double bodyWidth_ = 0;
-    std::vector<std::shared_ptr<platform::AlertView>> alerts_;
     platform::ObserverToken likeNamesObserver_, hiddinMoreViewObserver_;
 };

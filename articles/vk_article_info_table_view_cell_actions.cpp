@@ -3,6 +3,7 @@
 
 #include "articles/vk_article_info_table_view_cell.h"
 #include "common/acts_under_way.h"
+#include "common/confirmed_act.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -20,8 +21,6 @@ using platform::NotificationCenter;
 using platform::Rect;
 
 namespace {
-
-constexpr long kDeleteButtonIndex = 1;
 
 bool signedIn(const RequestManager& manager) {
     return manager.uid().has_value();
@@ -140,39 +139,30 @@ void VKArticleInfoTableViewCell::takeThisArticle() {
     if (!signedIn(*manager_)) {
         ToastHelper::showError_toView("未登录", window());
     } else if (fieldText("iszancai") == "-1") {
-        auto alert = platform::View::create<platform::AlertView>(
-            std::string("是否删除"), std::string("将会永久性的删除此篇文章，好可惜的/(ㄒoㄒ)/~~"));
-        alert->addButtonWithTitle("珍惜一下");
-        alert->addButtonWithTitle("残忍删除");
-        alert->setCancelButtonIndex(0);
-        alert->setDelegate(weakAs<VKArticleInfoTableViewCell>());
-        alerts_.push_back(alert);
-        alert->show();
+        // The confirmation carries the article of the screen, taken at the tap.
+        confirmAct("是否删除", "将会永久性的删除此篇文章，好可惜的/(ㄒoㄒ)/~~", 0,
+                   {{"残忍删除", [manager = manager_,
+                                  articleID = article_.articleID()] { deleteArticle(manager, articleID); }}},
+                   nullptr, "珍惜一下");
     } else {
         NotificationCenter::defaultCenter().post(notification::kTakeThisArticle);
     }
     hideMoreButtons();
 }
 
-void VKArticleInfoTableViewCell::alertViewClickedButtonAtIndex(platform::AlertView&, long index) {
-    if (index != kDeleteButtonIndex) return;
-    const auto articleID = article_.articleID();
+void VKArticleInfoTableViewCell::deleteArticle(const std::shared_ptr<RequestManager>& manager,
+                                               const std::optional<std::string>& articleID) {
     // Without an id the store would lose every article row.
     if (!articleID || articleID->empty()) return;
     auto busy = ActsUnderWay::shared().take(ItemAct::Kind::articleDelete, *articleID);
     if (!busy) return;
-    const auto manager = manager_;
     // The delete taken drops the article's stored rows and is announced: every list re-reads, every
     // screen of the article leaves, wherever it stands, however long ago this screen went.
-    manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+    manager->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
         articleID, platform::releasingAfter(std::move(busy), [manager, articleID](bool deleted) {
             if (!deleted) return;
             manager->actConfirmed(ItemAct::articleDelete(*articleID), [](bool dropped) {
                 if (dropped) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
             });
         }));
-}
-
-void VKArticleInfoTableViewCell::alertViewDidDismiss(platform::AlertView& alert, long) {
-    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
 }

@@ -11,6 +11,7 @@
 //   cell->setArticleCellInfoWithModel(row);
 //   cell->setSelfTag(indexPath.row + 200);
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,7 @@ struct RequestFailure;
 class RequestManager;
 class SomeEssentialWords;
 
-class VKArticleListCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKArticleListCell : public platform::TableViewCell {
   public:
     // Tag of the moderator's alert (remove or delete); the own delete's alert keeps tag 0.
     static constexpr long kManagerAlertTag = 1000;
@@ -113,7 +114,6 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     void jumpToUserInfo();
     // Closes the slide-out menu at once.
     void hiddinMoreView();
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
 
     std::optional<double> layoutContentForWidth(double width) override;
 
@@ -156,7 +156,11 @@ class VKArticleListCell : public platform::TableViewCell, public platform::Alert
     void showsOwnPanel(bool own);
     void wireActions();
 
-    std::vector<std::shared_ptr<platform::AlertView>> alerts_;
+    // The three deletes: the writer's own, the moderator's remove and the moderator's delete.
+    enum class Delete { own, remove, moderator };
+    // The act a confirmation carries: the delete of the article the row shows at the tap.
+    std::function<void()> deleteAct(Delete how);
+    void deleteArticle(const std::optional<std::string>& articleID, const std::string& row, Delete how);
 
     std::shared_ptr<platform::Button> icon_, concernButton_, moreButtons_;
     std::shared_ptr<platform::Label> name_, dizhu_, shangjia_, adress_, time_, likeLabel_, answerCount_,

@@ -4,6 +4,7 @@
 #include "articles/vk_article_list_cell.h"
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
+#include "common/confirmed_act.h"
 #include "common/failure_text.h"
 #include "common/list_row_opener.h"
 #include "common/notification_names.h"
@@ -174,14 +175,8 @@ void VKArticleListCell::editThisArticle() {
 
 void VKArticleListCell::deleThisArtModel() {
     moreView(*moreButtons_);
-    auto alert = platform::View::create<platform::AlertView>(std::string("是否删除"),
-                                                             std::string("将会永久删除此篇文章"));
-    alert->addButtonWithTitle("取消");
-    alert->addButtonWithTitle("确认");
-    alert->setCancelButtonIndex(0);
-    alert->setDelegate(weakAs<VKArticleListCell>());
-    alerts_.push_back(alert);
-    alert->show();
+    if (!model_) return;
+    confirmAct("是否删除", "将会永久删除此篇文章", 0, {{"确认", deleteAct(Delete::own)}});
 }
 
 // --- moderator ---
@@ -192,31 +187,28 @@ void VKArticleListCell::followHe() {
         return;
     }
     if (!manager_->uid() || text(User::shareUserInfo()->articleDelete()) != "1") return;
-    auto alert =
-        platform::View::create<platform::AlertView>(std::string("删除文章"), std::string("移除或者删除"));
-    alert->addButtonWithTitle("取消");
-    alert->addButtonWithTitle("移除");
-    alert->addButtonWithTitle("删除");
-    alert->setCancelButtonIndex(0);
-    alert->setTag(static_cast<int>(kManagerAlertTag));
-    alert->setDelegate(weakAs<VKArticleListCell>());
-    alerts_.push_back(alert);
-    alert->show();
+    if (!model_) return;
+    confirmAct("删除文章", "移除或者删除", kManagerAlertTag,
+               {{"移除", deleteAct(Delete::remove)}, {"删除", deleteAct(Delete::moderator)}});
 }
 
-void VKArticleListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
-    std::erase_if(alerts_, [&alert](const auto& held) { return held.get() == &alert; });
-    if (index == 0 || !model_) return;
-    // The delete is of the article the row showed at the tap, whatever the cell shows when it is
-    // answered; without an id the store would drop every article row.
-    const auto articleID = model_->articleID();
-    if (text(articleID).empty()) return;
-    const bool moderator = alert.tag() == kManagerAlertTag;
+std::function<void()> VKArticleListCell::deleteAct(Delete how) {
+    // The delete is of the article the row shows now, at the tap that asks, whatever the cell shows
+    // when it is confirmed or answered; without an id the store would drop every article row.
+    const auto articleID = model_ ? model_->articleID() : std::nullopt;
+    const std::string row = std::to_string(tag());
+    return [self = sharedAs<VKArticleListCell>(), articleID, row, how] {
+        if (!text(articleID).empty()) self->deleteArticle(articleID, row, how);
+    };
+}
+
+void VKArticleListCell::deleteArticle(const std::optional<std::string>& articleID, const std::string& row,
+                                      Delete how) {
     const auto busy = ActsUnderWay::shared().take(ItemAct::Kind::articleDelete, *articleID);
     if (!busy) return;
+    const bool moderator = how != Delete::own;
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
-    const std::string row = std::to_string(tag());
     // Every delete drops the stored rows only once the server has taken it, through the service, so
     // every list and screen of the article hears it, however long ago the cell was reused or went; a
     // refused moderator remove or delete says so and keeps the row.
@@ -232,13 +224,13 @@ void VKArticleListCell::alertViewDidDismiss(platform::AlertView& alert, long ind
                 ToastHelper::showError_toView("操作失败，请稍后重试", cell ? cell->window() : nullptr);
             }
         });
-    if (moderator && index == 1) {
+    if (how == Delete::remove) {
         ToastHelper::showSuccess_toView("正在移除，请稍后！", window());
         manager_->postDeleteManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
-    } else if (moderator && index == 2) {
+    } else if (how == Delete::moderator) {
         ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
         manager_->postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
-    } else if (!moderator && index == 1) {
+    } else {
         ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
         manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
     }

@@ -1,5 +1,6 @@
 #include "crops/vk_change_crop_circle_view_controller.h"
 
+#include "common/confirmed_act.h"
 #include "common/toast_helper.h"
 #include "crops/vk_crop_collection_view_cell.h"
 #include "platform/foundation/dispatch.h"
@@ -78,24 +79,22 @@ void VKChangeCropCircleViewController::collectionView_didSelectItemAtIndexPath(C
     if (indexPath.row >= cropListArr_.size()) return;
     const auto& circle = cropListArr_[indexPath.row];
     cropID_ = circle->cropID();
-    auto alert =
-        View::create<AlertView>(std::string("移帖"), "将此条问题转移到" + circle->name().value_or(""));
-    alert->setCancelButtonIndex(alert->addButtonWithTitle("取消"));
-    alert->addButtonWithTitle("确认");
-    alert->setDelegate(weakAs<VKChangeCropCircleViewController>());
-    alert->show();
+    // The confirmation carries the circle tapped and the question being moved, taken at the tap.
+    confirmAct("移帖", "将此条问题转移到" + circle->name().value_or(""), 0,
+               {{"确认", [weak = weakAs<VKChangeCropCircleViewController>(), cropID = circle->cropID()] {
+                     if (auto self = weak.lock()) self->moveQuestion(cropID);
+                 }}});
 }
 
 // --- confirming ---
 
-void VKChangeCropCircleViewController::alertViewDidDismiss(AlertView&, long index) {
-    if (index != 1) return;
+void VKChangeCropCircleViewController::moveQuestion(const std::optional<std::string>& cropID) {
     // A waiting toast while the question moves; it goes with the request, however it ends (the
     // block holds it).
     auto waiting = ToastHelper::waitingFor("正在转移", view());
     auto weak = weakAs<VKChangeCropCircleViewController>();
     requestManager_->postChangeQuestionCircleWithQusetionID_CropID_BlockHandleIsSuccess(
-        movedQuestion_.questionID(), cropID_, [weak, waiting](bool isSuccess) {
+        movedQuestion_.questionID(), cropID, [weak, waiting](bool isSuccess) {
             waiting->release();
             auto self = weak.lock();
             if (!self) return;

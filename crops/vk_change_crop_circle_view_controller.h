@@ -24,8 +24,7 @@ class CropModel;
 
 class VKChangeCropCircleViewController : public ChirdViewController,
                                          public platform::CollectionViewDataSource,
-                                         public platform::CollectionViewDelegateFlowLayout,
-                                         public platform::AlertViewDelegate {
+                                         public platform::CollectionViewDelegateFlowLayout {
   public:
     // Seconds between a successful move and going back.
     static constexpr double kPopDelay = 1.0;
@@ -35,7 +34,8 @@ class VKChangeCropCircleViewController : public ChirdViewController,
 
     // Reads the user's circles, latest first; the block gets YES once the read succeeded.
     void stratCropListFRCBlockHandleIsSuccess(const std::function<void(bool)>& block);
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
+    // Moves the question to the circle `cropID`, once confirmed.
+    void moveQuestion(const std::optional<std::string>& cropID);
 
     // --- grid ---
     size_t collectionView_numberOfItemsInSection(platform::CollectionView& collectionView,

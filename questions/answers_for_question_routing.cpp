@@ -140,6 +140,18 @@ void AnswersForQuestion::actConfirmed(const Notification& note) {
         if (changed) tableView_->reloadData();
         return;
     }
+    // An answer deleted, from whichever screen or cell: it leaves this list too, and the count in the
+    // header (and the one this screen writes back) goes down with it. A confirmation still open on it
+    // acts no more.
+    if (act->kind == Kind::answerDelete) {
+        const auto listed = std::find_if(array_.begin(), array_.end(), [&](const auto& answer) {
+            return answer && answer->type == "problem" && answer->answerID == act->itemID;
+        });
+        if (listed == array_.end()) return;
+        (*listed)->gone = true;
+        removeRow(static_cast<long>(listed - array_.begin()));
+        return;
+    }
     // A person silenced or recommended: every answer of the person here shows it (the moderator panel
     // of each offers the undoing), whichever answer, panel or row sent it.
     if (act->kind == Kind::mute || act->kind == Kind::recommend) {

@@ -38,7 +38,7 @@ class MarkupLabel;
 class RequestManager;
 class VKQuestionAnswerManagerView;
 
-class VKProblemAnswerCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKProblemAnswerCell : public platform::TableViewCell {
   public:
     static constexpr const char* kReuseIdentifier = "problem";
     // Tags of the cell's alerts: deleting the user's own answer, and the moderator's three.
@@ -112,7 +112,6 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     void follwingHe(platform::Control& sender);
     void answerHe();
     void jumpToUserInfo();
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
     void touchesEnded(const platform::Touch& touch) override;
 
     // --- moderator menu ---
@@ -134,12 +133,14 @@ class VKProblemAnswerCell : public platform::TableViewCell, public platform::Ale
     int applyVote(const std::shared_ptr<AnswerModel>& answer, int voted);
     // The collect handler of the answer label.
     void collect();
-    void deleteOwnAnswer();
-    // After a deletion the server accepted: lowers the stored count, then posts "deleteAnswer" with
-    // the row's tag and the deleted answer's id.
-    void removeDeletedAnswer(long tag, const std::optional<std::string>& answerID);
-    void runModeratorAction(long alertTag);
-    void showAlert(const std::string& title, const std::string& message, long tag);
+    // Asks to confirm the act of `tag` on the answer the cell shows now (confirmed_act.h).
+    void confirm(const std::string& title, const std::string& message, long tag);
+    // The delete of `answer` (the user's own, or a moderator's), asked from the row `row`: once the
+    // server took it, the act reaches every copy (RequestManager::actConfirmed), then "deleteAnswer"
+    // is posted with the row's tag and the answer's id.
+    void deleteAnswer(const std::shared_ptr<AnswerModel>& answer, bool own, long row);
+    // Mute (`on`) or unmute, recommend (`on`) or stop the writer of `answer`.
+    void runModeratorAction(long alertTag, const std::shared_ptr<AnswerModel>& answer, bool on);
     void showToast(const std::string& text, bool success);
     void closeManagerView();
 

@@ -3,6 +3,7 @@
 
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
+#include "common/confirmed_act.h"
 #include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -98,7 +99,7 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
     if (!button || button->tag() != sender.tag()) return;
     // The user's own answer: ask before deleting it.
     if (isOwnAnswer(*model_)) {
-        showAlert("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
+        confirm("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
         return;
     }
     // Another user's answer: hand the red packet to the wallet.
@@ -111,37 +112,36 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
     NotificationCenter::defaultCenter().post(notification::kJumpToRedPacket);
 }
 
-void VKProblemAnswerCell::deleteOwnAnswer() {
-    const auto self = weakAs<VKProblemAnswerCell>();
-    const long row = tag();
-    const auto answerID = model_->answerID;
-    // The answer's delete, not this button's: every button of the answer waits for its end, the
-    // stored count included, whatever cell shows the answer by then; a second sends nothing.
-    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::answerDelete, cell_helpers::text(answerID));
+void VKProblemAnswerCell::deleteAnswer(const std::shared_ptr<AnswerModel>& answer, bool own, long row) {
+    const std::string answerID = cell_helpers::text(answer->answerID);
+    // The answer's delete, not this button's: every button of the answer waits for its end, whatever
+    // cell shows the answer by then; a second sends nothing.
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::answerDelete, answerID);
     if (!busy) return;
-    auto own = question_.handOver();
-    manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
-        std::nullopt, answerID,
-        platform::releasingAfter(std::move(busy), [self, row, answerID](bool isSuccess) {
-            auto cell = self.lock();
-            if (cell && isSuccess) cell->removeDeletedAnswer(row, answerID);
-        }));
-}
-
-void VKProblemAnswerCell::removeDeletedAnswer(long row, const std::optional<std::string>& answerID) {
     const auto self = weakAs<VKProblemAnswerCell>();
-    auto own = question_.handOver();
-    manager_->changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
-        std::nullopt, false, [self, row, answerID](bool saved) {
-            if (!saved) return;
-            // The row the answer had when it was tapped, and the answer itself: the screen removes the
-            // answer by its id, wherever a reload of the list has put it meanwhile.
-            platform::UserInfo info = {{"row", std::to_string(row)},
-                                       {kAnswerIDKey, cell_helpers::text(answerID)}};
-            if (auto cell = self.lock())
-                info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
-            NotificationCenter::defaultCenter().post(notification::kDeleteAnswer, std::move(info));
-        });
+    const std::string questionID = cell_helpers::text(question_.questionID());
+    // The delete taken is the service's: the question's stored count goes down and every list of the
+    // question on screen drops the answer, whoever holds a screen of it by then. The screen that sent
+    // it hears "deleteAnswer" too, with the row the answer had at the tap.
+    auto finished = [self, answer, own, row, answerID, questionID, manager = manager_](bool isSuccess) {
+        if (isSuccess)
+            manager->actConfirmed(ItemAct::answerDelete(answerID, questionID), [self, row, answerID](bool) {
+                platform::UserInfo info = {{"row", std::to_string(row)}, {kAnswerIDKey, answerID}};
+                if (auto cell = self.lock())
+                    info[kSenderKey] = platform::NotificationValue(cell->sharedAs<platform::View>());
+                NotificationCenter::defaultCenter().post(notification::kDeleteAnswer, std::move(info));
+            });
+        // A moderator's delete closes the panel, done or not, on the cell that still shows the answer.
+        auto cell = self.lock();
+        if (!own && cell && cell->model_ == answer) cell->closeManagerView();
+    };
+    auto lent = question_.handOver();
+    if (own)
+        manager_->postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
+            std::nullopt, answer->answerID, platform::releasingAfter(std::move(busy), std::move(finished)));
+    else
+        manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
+            answer->answerID, std::nullopt, platform::releasingAfter(std::move(busy), std::move(finished)));
 }
 
 // --- reply, the answerer's page, collect ---
@@ -223,19 +223,19 @@ void VKProblemAnswerCell::didTapManagerButtonIndex(long index) {
     if (!model_) return;
     switch (index) {
         case 1:
-            showAlert("是否删除", "此条回复将会被永久删除!", kDeleteAlertTag);
+            confirm("是否删除", "此条回复将会被永久删除!", kDeleteAlertTag);
             break;
         case 2:
             if (model_->isAllowAnswer)
-                showAlert("是否禁言", "将会禁止此人发送问题!", kMuteAlertTag);
+                confirm("是否禁言", "将会禁止此人发送问题!", kMuteAlertTag);
             else
-                showAlert("是否取消禁言", "将会取消禁止此人发送问题!", kMuteAlertTag);
+                confirm("是否取消禁言", "将会取消禁止此人发送问题!", kMuteAlertTag);
             break;
         case 3:
             if (model_->isBeeInvite)
-                showAlert("是否取消推荐", "将会取消此人在首页推荐专家显示!", kRecommendAlertTag);
+                confirm("是否取消推荐", "将会取消此人在首页推荐专家显示!", kRecommendAlertTag);
             else
-                showAlert("是否推荐", "将会推荐此人在首页显示!", kRecommendAlertTag);
+                confirm("是否推荐", "将会推荐此人在首页显示!", kRecommendAlertTag);
             break;
         default:
             break;
@@ -253,56 +253,46 @@ void VKProblemAnswerCell::closeManagerView() {
     managerView_.reset();
 }
 
-// --- alerts ---
+// --- confirmations ---
 
-void VKProblemAnswerCell::showAlert(const std::string& title, const std::string& message, long tag) {
-    cell_helpers::showConfirmation(title, message, tag, weakAs<VKProblemAnswerCell>());
-}
-
-void VKProblemAnswerCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
-    if (index != 1 || !model_) return;
-    const long tag = alert.tag();
-    if (tag == kDeleteOwnAlertTag)
-        deleteOwnAnswer();
-    else if (tag == kDeleteAlertTag || tag == kMuteAlertTag || tag == kRecommendAlertTag)
-        runModeratorAction(tag);
-}
-
-void VKProblemAnswerCell::runModeratorAction(long alertTag) {
-    const auto self = weakAs<VKProblemAnswerCell>();
+void VKProblemAnswerCell::confirm(const std::string& title, const std::string& message, long tag) {
+    // The confirmation carries the answer the cell shows now, at the tap that asks, and the row it has:
+    // 确认 acts on that answer (or its writer), whatever the cell shows by then, or on none once the
+    // answer is gone. The alert holds the cell until it is answered.
     const auto answer = model_;
-    // The act is the answer's (a delete) or its writer's (mute, recommend), taken at the confirmation:
-    // one asked twice before the first went sends nothing the second time.
-    const auto kind = alertTag == kDeleteAlertTag ? ItemAct::Kind::answerDelete
-                      : alertTag == kMuteAlertTag ? ItemAct::Kind::mute
-                                                  : ItemAct::Kind::recommend;
-    auto busy = ActsUnderWay::shared().take(
-        kind, cell_helpers::text(kind == ItemAct::Kind::answerDelete ? answer->answerID : answer->personID));
+    const auto self = sharedAs<VKProblemAnswerCell>();
+    const long row = this->tag();
+    // What a silence or a recommendation does is what the confirmation says: set or undone as the
+    // answer's flags read at the tap.
+    const bool on = tag == kMuteAlertTag ? answer->isAllowAnswer : !answer->isBeeInvite;
+    confirmAct(title, message, tag,
+               {{"确认",
+                 [self, answer, tag, row, on] {
+                     if (tag == kDeleteOwnAlertTag || tag == kDeleteAlertTag)
+                         self->deleteAnswer(answer, tag == kDeleteOwnAlertTag, row);
+                     else
+                         self->runModeratorAction(tag, answer, on);
+                 }}},
+               [answer] { return !answer->gone; });
+}
+
+void VKProblemAnswerCell::runModeratorAction(long alertTag, const std::shared_ptr<AnswerModel>& answer,
+                                             bool on) {
+    const auto self = weakAs<VKProblemAnswerCell>();
+    // The act is its writer's, taken at the confirmation: one asked twice before the first went sends
+    // nothing the second time.
+    const auto kind = alertTag == kMuteAlertTag ? ItemAct::Kind::mute : ItemAct::Kind::recommend;
+    auto busy = ActsUnderWay::shared().take(kind, cell_helpers::text(answer->personID));
     if (!busy) return;
     // The panel closes at the end only on the cell that still shows the answer.
     const auto closePanel = [answer](VKProblemAnswerCell& cell) {
         if (cell.model_ == answer) cell.closeManagerView();
     };
-    if (alertTag == kDeleteAlertTag) {
-        // Delete: no toast either way; the row goes once the stored count is lowered.
-        const long row = tag();
-        auto own = question_.handOver();
-        manager_->postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSuccess(
-            answer->answerID, std::nullopt,
-            platform::releasingAfter(std::move(busy), [self, row, answer, closePanel](bool isSuccess) {
-                auto cell = self.lock();
-                if (!cell) return;
-                if (isSuccess) cell->removeDeletedAnswer(row, answer->answerID);
-                closePanel(*cell);
-            }));
-        return;
-    }
-    // Mute or unmute, recommend or stop, as the answer's flags read at the confirmation: a toast, and
-    // on success the act reaches every answer of the person on every screen (and a silence the
-    // person's stored question rows), whatever this cell shows by then.
+    // Mute or unmute, recommend or stop, as asked: a toast, and on success the act reaches every
+    // answer of the person on every screen (and a silence the person's stored question rows),
+    // whatever this cell shows by then.
     const bool isMute = alertTag == kMuteAlertTag;
     const std::string personID = cell_helpers::text(answer->personID);
-    const bool on = isMute ? answer->isAllowAnswer : !answer->isBeeInvite;
     const auto finished = [self, answer, isMute, personID, on, closePanel,
                            manager = manager_](bool isSuccess) {
         if (isSuccess) {

@@ -5,6 +5,7 @@
 
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
+#include "common/confirmed_act.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
@@ -239,14 +240,12 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
     }
     if (!model_) return;
     if (model_->isConcemed() == "-1") {
-        auto alert = View::create<AlertView>(
-            std::string("是否删除"), std::string("将会永久性的删除这个宝贵的问题，好可惜的/(ㄒoㄒ)/~~"));
-        alert->addButtonWithTitle("珍惜一下");
-        alert->addButtonWithTitle("残忍删除");
-        alert->setCancelButtonIndex(0);
-        alert->setTag(kDeleteQuestionAlertTag);
-        alert->setDelegate(weakAs<VKProblemHeaderCell>());
-        alert->show();
+        // The confirmation carries the question the header shows, taken at the tap.
+        confirmAct(
+            "是否删除", "将会永久性的删除这个宝贵的问题，好可惜的/(ㄒoㄒ)/~~", kDeleteQuestionAlertTag,
+            {{"残忍删除", [manager = manager_,
+                           questionID = model_->questionID()] { deleteQuestion(manager, questionID); }}},
+            nullptr, "珍惜一下");
         return;
     }
     const bool follow = followButton_->tag() == sender.tag() && !isCover_;
@@ -270,17 +269,15 @@ void VKProblemHeaderCell::followTapped(Control& sender) {
                                  }));
 }
 
-void VKProblemHeaderCell::alertViewClickedButtonAtIndex(AlertView& alert, long index) {
-    if (alert.tag() != kDeleteQuestionAlertTag || index != 1 || !model_) return;
-    const auto questionID = model_->questionID();
+void VKProblemHeaderCell::deleteQuestion(const std::shared_ptr<RequestManager>& manager,
+                                         const std::optional<std::string>& questionID) {
     if (cell_helpers::text(questionID).empty()) return;
     // The question's delete is under way, from whichever screen of it; its end is the service's: the
     // delete taken drops the question's stored rows and is announced, so every list re-reads and
     // every screen of the question leaves, wherever it stands, however long ago this one went.
     auto busy = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, *questionID);
     if (!busy) return;
-    const auto manager = manager_;
-    manager_->postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(
+    manager->postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(
         questionID, platform::releasingAfter(std::move(busy), [manager, questionID](bool) {
             manager->actConfirmed(ItemAct::questionDelete(*questionID), [](bool saved) {
                 if (saved) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);

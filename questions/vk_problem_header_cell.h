@@ -28,7 +28,7 @@
 class ListModel;
 class RequestManager;
 
-class VKProblemHeaderCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKProblemHeaderCell : public platform::TableViewCell {
   public:
     // The key of the sending cell in the notifications' user info.
     static constexpr const char* kSenderKey = "sender";
@@ -71,7 +71,9 @@ class VKProblemHeaderCell : public platform::TableViewCell, public platform::Ale
 
     // --- actions ---
     void followTapped(platform::Control& sender);
-    void alertViewClickedButtonAtIndex(platform::AlertView& alert, long index) override;
+    // The asker's delete of the question `questionID`, confirmed.
+    static void deleteQuestion(const std::shared_ptr<RequestManager>& manager,
+                               const std::optional<std::string>& questionID);
     void solutions();
     // Posts "jumpToUserInfoAnswer" with the asker's id.
     void postJumpToUserInfo();

@@ -6,6 +6,7 @@
 
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
+#include "common/confirmed_act.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
@@ -543,7 +544,7 @@ void VKQuestionListCell::managerThisQuestion(long action) {
             break;
         }
         case 2:
-            showAlert("是否移除", "此条问题将不会在首页显示", kRemoveAlertTag);
+            confirm("是否移除", "此条问题将不会在首页显示", kRemoveAlertTag);
             break;
         case 3:
             manager_->setNeedChangeQuestionID(questionID);
@@ -551,38 +552,43 @@ void VKQuestionListCell::managerThisQuestion(long action) {
                                                      {{"questionID", text(questionID)}});
             break;
         case 4:
-            showAlert("是否删除", "将会永久删除此条问题", kDeleteAlertTag);
+            confirm("是否删除", "将会永久删除此条问题", kDeleteAlertTag);
             break;
         case 5:
             if (text(model_->attribute1()) == "1")
-                showAlert("是否取消禁言", "将会取消禁止此人发送问题!", kSilenceAlertTag);
+                confirm("是否取消禁言", "将会取消禁止此人发送问题!", kSilenceAlertTag);
             else
-                showAlert("是否禁言", "将会禁止此人发送问题!", kSilenceAlertTag);
+                confirm("是否禁言", "将会禁止此人发送问题!", kSilenceAlertTag);
             break;
         default:
             break;
     }
 }
 
-void VKQuestionListCell::showAlert(const std::string& title, const std::string& message, long tag) {
-    cell_helpers::showConfirmation(title, message, tag, weakAs<VKQuestionListCell>());
+void VKQuestionListCell::confirm(const std::string& title, const std::string& message, long tag) {
+    // The confirmation carries the question the row shows now, at the tap that asks, its asker and
+    // the silence flag as shown: 确认 acts on them, whatever the cell shows by then. The alert holds
+    // the cell until it is answered.
+    if (!model_) return;
+    const auto self = sharedAs<VKQuestionListCell>();
+    Asked asked{model_->questionID(), model_->personID1(), text(model_->attribute1()) == "1" ? "0" : "1",
+                this->tag()};
+    confirmAct(title, message, tag, {{"确认", [self, tag, asked] { self->confirmed(tag, asked); }}});
 }
 
-void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long index) {
-    if (index != 1 || !model_) return;
-    const long tag = alert.tag();
+void VKQuestionListCell::confirmed(long tag, const Asked& asked) {
     const auto self = weakAs<VKQuestionListCell>();
     // A confirmed action closes the strip at once.
     closeManagerView();
     if (tag == kDeleteAlertTag || tag == kRemoveAlertTag) {
         // The delete is of the question the row showed at the tap, whatever the cell shows when it
         // is answered; its end is the service's, so every list and screen of the question hears it.
-        const auto questionID = model_->questionID();
+        const auto questionID = asked.questionID;
         if (text(questionID).empty()) return;
         auto busy = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, *questionID);
         if (!busy) return;
         const auto manager = manager_;
-        const long row = this->tag();
+        const long row = asked.row;
         auto finished =
             platform::releasingAfter(std::move(busy), [self, manager, questionID, row](bool isSuccess) {
                 if (!isSuccess) return;
@@ -605,8 +611,8 @@ void VKQuestionListCell::alertViewDidDismiss(platform::AlertView& alert, long in
         // The silence is the asker's, not this row's: taken at the confirmation, so one asked twice
         // before the first went sends nothing the second time; its end marks the asker's stored rows
         // whatever the cell shows by then, or whether it is still there.
-        const auto personID = model_->personID1();
-        const std::string flag = text(model_->attribute1()) == "1" ? "0" : "1";
+        const auto personID = asked.personID;
+        const std::string flag = asked.silenceFlag;
         auto busy = ActsUnderWay::shared().take(ItemAct::Kind::mute, text(personID));
         if (!busy) return;
         manager_->postJinYanWithPersonID_ForbidFlag_BlockHandleIsSuccess(

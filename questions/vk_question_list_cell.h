@@ -35,7 +35,7 @@ class SomeEssentialWords;
 class User;
 class VKManagerView;
 
-class VKQuestionListCell : public platform::TableViewCell, public platform::AlertViewDelegate {
+class VKQuestionListCell : public platform::TableViewCell {
   public:
     // Tags of the three confirmations of the moderator menu.
     static constexpr long kDeleteAlertTag = 1000;
@@ -106,7 +106,6 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     void managerIT();
     // Runs entry 1 pin, 2 remove, 3 move, 4 delete or 5 silence; any other number does nothing.
     void managerThisQuestion(long action);
-    void alertViewDidDismiss(platform::AlertView& alert, long index) override;
 
     void touchesEnded(const platform::Touch& touch) override;
     std::optional<double> layoutContentForWidth(double width) override;
@@ -167,7 +166,15 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
         std::string title;
     };
     std::vector<Entry> managerEntries() const;
-    void showAlert(const std::string& title, const std::string& message, long tag);
+    // What a confirmation asked about, taken at the tap that opened it.
+    struct Asked {
+        std::optional<std::string> questionID, personID;
+        std::string silenceFlag;  // "1" silences the asker, "0" lets them speak again
+        long row = 0;
+    };
+    // Asks to confirm the entry of `tag` on the question the row shows now (confirmed_act.h).
+    void confirm(const std::string& title, const std::string& message, long tag);
+    void confirmed(long tag, const Asked& asked);
     // The one place where the cells show their toasts.
     void showToast(const std::string& text, bool success);
     void finishConfirmedDelete(long tag);
@@ -184,7 +191,6 @@ class VKQuestionListCell : public platform::TableViewCell, public platform::Aler
     std::shared_ptr<ListModel> model_;
     std::shared_ptr<platform::ImageView> confirmImageView_;
     std::shared_ptr<VKManagerView> managerView_;
-    std::vector<std::shared_ptr<platform::AlertView>> alerts_;
     platform::ObserverToken hiddinMoreViewObserver_;
     bool built_ = false;
 };

@@ -50,6 +50,8 @@ class AnswerModel {
     Text type;                             // row kind: "problem", "VKAD", "VKAD2"
     bool isAllowAnswer = false;            // the answerer is not silenced
     bool isBeeInvite = false;              // the answerer is a recommended expert
+    // The server took a delete of the answer: a confirmation still asking about it acts no more.
+    bool gone = false;
 };
 
 // The row kind of an advertisement: "VKAD" when `ShowType` is the number 0, else "VKAD2".

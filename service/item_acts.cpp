@@ -107,6 +107,12 @@ ItemAct ItemAct::answerVote(std::string answerID, std::string vote) {
     return actOn(Kind::answerVote, std::move(answerID), true, std::move(vote));
 }
 
+ItemAct ItemAct::answerDelete(std::string answerID, std::string questionID) {
+    ItemAct act = actOn(Kind::answerDelete, std::move(answerID), true);
+    act.questionID = std::move(questionID);
+    return act;
+}
+
 ItemAct ItemAct::mute(std::string personID, bool silenced) {
     return actOn(Kind::mute, std::move(personID), silenced);
 }

@@ -32,9 +32,10 @@ struct ItemAct {
         // The vote an answer carries, as the server left it (flag "0" none, "1" for, "2" against):
         // the answer lists on screen set it on their records of the answer.
         answerVote,
-        // Held under way only (ActsUnderWay); the control that sent it shows its end.
-        answerDelete,   // an answer deleted (one's own, or a moderator's)
-        answerCollect,  // an answer collected
+        // An answer deleted (one's own, or a moderator's), of the question `questionID`: the question's
+        // stored answer count goes down by one, and every answer list on screen drops the answer.
+        answerDelete,
+        answerCollect,  // an answer collected (held under way only)
         // A person silenced (on) or let speak again, by the person's id: the person's stored question
         // rows and every answer of the person on screen take it.
         mute,
@@ -62,6 +63,8 @@ struct ItemAct {
     bool on = true;
     // The flag a want-to-know or a pin writes.
     std::string flag;
+    // The question an answer's delete is of.
+    std::string questionID;
     // The thankers' entry a thanks adds ({"HeadImage": path, "ID": user id}).
     platform::Json thanker;
 
@@ -75,6 +78,7 @@ struct ItemAct {
     static ItemAct articleDelete(std::string articleID);
     static ItemAct questionDelete(std::string questionID);
     static ItemAct answerVote(std::string answerID, std::string vote);
+    static ItemAct answerDelete(std::string answerID, std::string questionID);
     static ItemAct mute(std::string personID, bool silenced);
     static ItemAct recommend(std::string personID, bool recommended);
 

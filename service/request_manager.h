@@ -429,6 +429,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void changeArticleCoreDataWithPersonID_WithDoConcern_BlockHandleIsSuccess(const Text& personID,
                                                                               bool doConcern,
                                                                               BlockHandleIsSuccess block);
+    // The answer count of the question `questionID` (its last row, as the updates below), moved by
+    // `delta`: a confirmed answer delete lowers it whoever holds a screen of the question.
+    void changeAnswerCountOfQuestion(const std::string& questionID, int delta, BlockHandleIsSuccess block);
     // The two answer-count updates act on the row of model()'s question; the id argument is not read.
     void changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(const Text& questionID, bool add,
                                                                     BlockHandleIsSuccess block);

@@ -15,8 +15,9 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
     // doer is no longer signed in (a thanks taken after the key check signed its doer out), it marks
     // no copy and is announced to no screen.
     // A delete is no mark: the item is gone for everyone, whoever is signed in when it is answered.
-    const bool isDelete =
-        act.kind == ItemAct::Kind::articleDelete || act.kind == ItemAct::Kind::questionDelete;
+    const bool isDelete = act.kind == ItemAct::Kind::articleDelete ||
+                          act.kind == ItemAct::Kind::questionDelete ||
+                          act.kind == ItemAct::Kind::answerDelete;
     if (!isDelete && !actsEnding_.empty() && !isSignedInAs(actsEnding_.back().doer)) {
         if (stored) stored(false);
         return;
@@ -56,10 +57,13 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
                 changeMessageCoreDataWithPersonID_WithJinyan_BlockHandleIsSuccess(
                     id, std::string(act.on ? "1" : "0"), keep);
                 break;
+            case ItemAct::Kind::answerDelete:
+                // Whoever holds a screen of the question, or none: its stored count goes down.
+                if (!act.questionID.empty()) changeAnswerCountOfQuestion(act.questionID, -1, keep);
+                break;
             case ItemAct::Kind::thank:
             case ItemAct::Kind::commentLike:
             case ItemAct::Kind::answerVote:
-            case ItemAct::Kind::answerDelete:
             case ItemAct::Kind::answerCollect:
             case ItemAct::Kind::recommend:
             case ItemAct::Kind::invite:

@@ -74,10 +74,12 @@ void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSucc
     YZT_CONTINUE_ON_MAIN_THREAD(
         postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(questionID, replyID, block));
     // The question is the one on screen, whatever the caller passes.
+    const Text cardID = questionIDOf(model());
     POST(ReplyOwner::doer,
-         apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@",
-                {replyID, questionIDOf(model()), uid()}),
-         {}, yesIf(CodeTest::text, block));
+         apiURL("ashx/bbs_Card.ashx?action=mydelreply&ID=%@&CardID=%@&key=%@", {replyID, cardID, uid()}), {},
+         yesIf(CodeTest::text, block), {},
+         Settlement::byFlag(true, deleteOwedToEveryone(*this, ItemAct::answerDelete(replyID.value_or(""),
+                                                                                    cardID.value_or("")))));
 }
 
 void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,

@@ -72,7 +72,9 @@ void RequestManager::postDeleteAnswerWithAnswerID_QuestionID_BlockHandleIsSucces
     Text cardID = model() ? model()->questionID() : std::nullopt;
     POST(ReplyOwner::doer,
          apiURL("ashx/bbs_card.ashx?action=deletereply&ID=%@&CardID=%@&key=%@", {answerID, cardID, uid()}),
-         {}, flagOf(CodeTest::number, block), noOnFailure(block));
+         {}, flagOf(CodeTest::number, block), noOnFailure(block),
+         Settlement::byFlag(false, deleteOwedToEveryone(*this, ItemAct::answerDelete(answerID.value_or(""),
+                                                                                     cardID.value_or("")))));
 }
 
 void RequestManager::postTuiJianExpertWithExpertID_DoTuiJian_BlockHandleIsSuccess(

@@ -307,6 +307,19 @@ void RequestManager::changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(
                }));
 }
 
+void RequestManager::changeAnswerCountOfQuestion(const std::string& questionID, int delta,
+                                                 BlockHandleIsSuccess block) {
+    YZT_CONTINUE_ON_MAIN_THREAD(changeAnswerCountOfQuestion(questionID, delta, block));
+    report(block,
+           changeRows(context(),
+                      rowsOf(ListModel::kEntityName, Predicate::where(ListModel::Key::questionID, questionID),
+                             ListModel::Key::timeText1),
+                      [&](ManagedObject& row) {
+                          row.setValue_forKey(countText(row.valueForKey(ListModel::Key::replayCount1), delta),
+                                              ListModel::Key::replayCount1);
+                      }));
+}
+
 void RequestManager::changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(
     const Text& questionID, const Text& count, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(

@@ -12,6 +12,10 @@
 #include "platform/ui/small_controls.h"
 #include "platform/ui/storyboard.h"
 #include "questions/vk_problem_answer_cell.h"
+#include "questions/vk_question_answer_manager_view.h"
+#include "service/item_acts.h"
+#include "service/request_manager.h"
+#include "service/user.h"
 #include "tests/questions/question_detail_fixture.h"
 
 using namespace platform;
@@ -417,4 +421,225 @@ TEST_F(QuestionDetailRoutingTest, AModeratorsActOnAPersonReachesEveryAnswerOfThe
         server().clearRequests();
     }
     EXPECT_EQ(askedByHim->attribute1().value_or(""), "1") << "the person's stored question row";
+}
+
+// --- a confirmation carries the answer it asked about ---
+
+namespace {
+
+// A replylist reply of three answers by three writers: 7000 by 20001, 7001 by 20002, 7002 by 20003,
+// none silenced or recommended.
+std::string answersOfThreeWriters(const std::string& reply) {
+    Json list = Json::parse(reply);
+    for (size_t i = 0; i < list["datas"].size(); ++i) {
+        list["datas"][i]["user"]["ID"] = 20001 + static_cast<int>(i);
+        list["datas"][i]["user"]["ForbiddenFlag"] = 0;
+        list["datas"][i]["user"]["IsRecommended"] = 0;
+    }
+    return list.dump();
+}
+
+}  // namespace
+
+// A moderator deletes the first answer on a slow network and meanwhile asks about the second; the
+// first delete is answered, the rows are laid out again and the cell that asked shows the third
+// answer by the time of 确认: what is done is done on the second answer, or on its writer.
+TEST_F(QuestionDetailRoutingTest, AConfirmationActsOnTheAnswerItAskedAboutWhateverItsCellShowsByThen) {
+    struct Case {
+        const char* name;
+        int entry;  // the panel's entry: 1 删除, 2 禁言, 3 推荐
+        const char* path;
+        const char* action;
+        const char* param;     // the request's field that names the item
+        const char* expected;  // the second answer, or its writer
+    };
+    const Case cases[] = {
+        {"delete", 1, "/ashx/bbs_card.ashx", "deletereply", "ID", "7001"},
+        {"silence", 2, "/ashx/bbs_Card.ashx", "setforbid", "UserID", "20002"},
+        {"recommend", 3, "/ashx/bbs/bbs_RecommendedExpert.ashx", "add", "expert", "20002"},
+    };
+    signIn();
+    User::shareUserInfo()->setRePlyManager("1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kCard, "replylist", answersOfThreeWriters(answersReply(3)));
+        auto detail = open(storeQuestion("1101"));
+        settle();
+        ASSERT_EQ(answerIDs(*detail), (std::vector<std::string>{"7000", "7001", "7002"}));
+        const auto cellAt = [&](size_t row) {
+            return std::dynamic_pointer_cast<VKProblemAnswerCell>(
+                ui().scrollToRow(detail->tableView(), IndexPath{1, row}));
+        };
+        const auto entry = [](VKProblemAnswerCell& cell, int index) {
+            return index == 1   ? cell.managerView()->firstButton()
+                   : index == 2 ? cell.managerView()->secoundButton()
+                                : cell.managerView()->thirdButton();
+        };
+
+        // The first answer's delete goes out and is held.
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        auto first = cellAt(0);
+        ui().tap(first->managerButton());
+        ui().tap(entry(*first, 1));
+        ui().pressAlertAction("确认");
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+
+        // The second answer is asked about.
+        auto second = cellAt(1);
+        ASSERT_EQ(second->model()->answerID, "7001");
+        ui().tap(second->managerButton());
+        ui().tap(entry(*second, c.entry));
+        ASSERT_TRUE(ui().exists(Query::type<AlertView>("AlertView")));
+
+        // The first delete is answered: its row goes, and the asking cell shows the third answer.
+        server().holdReplies(false);
+        server().release(held);
+        waitUntil([&] { return answerIDs(*detail) == std::vector<std::string>{"7001", "7002"}; });
+        ui().advance(0.5);
+        ASSERT_EQ(second->model()->answerID, "7002");
+        server().clearRequests();
+
+        ui().pressAlertAction("确认");
+        waitUntil([&] { return !server().requestsTo(c.path, c.action).empty(); });
+        settle();
+        const auto sent = server().requestsTo(c.path, c.action);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].param(c.param), c.expected);
+        if (c.entry == 1) {
+            EXPECT_EQ(answerIDs(*detail), (std::vector<std::string>{"7002"}));
+        }
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        server().clearRequests();
+    }
+}
+
+// A confirmation still open on an answer whose delete the server has taken meanwhile (sent from
+// another copy of it) sends nothing on 确认.
+TEST_F(QuestionDetailRoutingTest, AConfirmationOnAnAnswerDeletedMeanwhileActsOnNone) {
+    signIn();
+    User::shareUserInfo()->setRePlyManager("1");
+    server().setReply(kCard, "replylist", answersOfThreeWriters(answersReply(3)));
+    auto detail = open(storeQuestion("1101"));
+    settle();
+    auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+        ui().scrollToRow(detail->tableView(), IndexPath{1, 1}));
+    ASSERT_TRUE(cell);
+    ui().tap(cell->managerButton());
+    ui().tap(cell->managerView()->firstButton());
+    manager().actConfirmed(ItemAct::answerDelete("7001", "1101"));
+    ui().runUntilIdle();
+    ASSERT_EQ(answerIDs(*detail), (std::vector<std::string>{"7000", "7002"}));
+    server().clearRequests();
+    ui().pressAlertAction("确认");
+    settle();
+    EXPECT_TRUE(server().requestsTo("/ashx/bbs_card.ashx", "deletereply").empty());
+}
+
+// --- a confirmed answer delete reaches every copy ---
+
+// Two screens of one question, one over the other: an answer deleted on the top one leaves the one
+// underneath as well, and every count goes down at once, the stored one included; the screen
+// underneath offers no second delete of it.
+TEST_F(QuestionDetailRoutingTest, AnAnswerDeletedOnOneScreenOfTheQuestionLeavesEveryScreenOfIt) {
+    struct Case {
+        const char* name;
+        bool own;  // the writer's own delete, or a moderator's
+        const char* path;
+        const char* action;
+    };
+    const Case cases[] = {
+        {"own", true, "/ashx/bbs_Card.ashx", "mydelreply"},
+        {"moderator", false, "/ashx/bbs_card.ashx", "deletereply"},
+    };
+    signIn();
+    User::shareUserInfo()->setRePlyManager("1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json list = Json::parse(answersReply(3));
+        list["datas"][1]["user"]["IsConcemed"] = "-1";
+        server().setReply(kCard, "replylist", list.dump());
+        auto row = storeQuestion("1101");
+        auto lower = open(row);
+        settle();
+        server().setReply(kCard, "replylist", list.dump());
+        auto upper = open(row);
+        settle();
+        ASSERT_EQ(row->replayCount1(), "3");
+
+        auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+            ui().scrollToRow(upper->tableView(), IndexPath{1, 1}));
+        ASSERT_TRUE(cell);
+        if (c.own) {
+            ui().tap(cell->follwBTN());
+        } else {
+            ui().tap(cell->managerButton());
+            ui().tap(cell->managerView()->firstButton());
+        }
+        ui().pressAlertAction("确认");
+        waitUntil([&] { return answerIDs(*lower).size() == 2; });
+        settle();
+        ui().advance(0.5);
+
+        const std::vector<std::string> left = {"7000", "7002"};
+        EXPECT_EQ(answerIDs(*upper), left);
+        EXPECT_EQ(answerIDs(*lower), left) << "the screen underneath";
+        EXPECT_EQ(lower->answerCount(), 2u);
+        EXPECT_EQ(row->replayCount1(), "2") << "the stored count";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        EXPECT_TRUE(showsText("回答 (2)"));
+        EXPECT_EQ(row->replayCount1(), "2");
+        EXPECT_EQ(server().requestsTo(c.path, c.action).size(), 1u);
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        server().clearRequests();
+    }
+}
+
+// An answer's delete answered after its screen was left (the count written back then) still lowers
+// the question's stored count.
+TEST_F(QuestionDetailRoutingTest, AnAnswerDeleteAnsweredAfterItsScreenWasLeftLowersTheStoredCount) {
+    struct Case {
+        const char* name;
+        bool own;
+    };
+    const Case cases[] = {{"own", true}, {"moderator", false}};
+    signIn();
+    User::shareUserInfo()->setRePlyManager("1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json list = Json::parse(answersReply(4));
+        list["datas"][0]["user"]["IsConcemed"] = "-1";
+        server().setReply(kCard, "replylist", list.dump());
+        auto row = storeQuestion("1101");
+        auto detail = open(row);
+        settle();
+
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
+            ui().scrollToRow(detail->tableView(), IndexPath{1, 0}));
+        ASSERT_TRUE(cell);
+        if (c.own) {
+            ui().tap(cell->follwBTN());
+        } else {
+            ui().tap(cell->managerButton());
+            ui().tap(cell->managerView()->firstButton());
+        }
+        ui().pressAlertAction("确认");
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        detail.reset();
+        cell.reset();
+        nav_->popToRootViewControllerAnimated(false);
+        ui().runUntilIdle();
+        ASSERT_EQ(row->replayCount1(), "4") << "written back as the screen went";
+
+        server().holdReplies(false);
+        server().release(held);
+        waitUntil([&] { return row->replayCount1() == "3"; });
+        EXPECT_EQ(row->replayCount1(), "3");
+        server().clearRequests();
+    }
 }

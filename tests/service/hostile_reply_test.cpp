@@ -360,6 +360,8 @@ const std::vector<Operation>& operations() {
          [](Call& c) {
              c.m().changeCoreDataWithQuestionID_AddOrDel_BlockHandleIsSuccess(T("1"), true, c.block(0));
          }},
+        {"changeAnswerCountOfQuestion", 1,
+         [](Call& c) { c.m().changeAnswerCountOfQuestion("1", -1, c.block(0)); }},
         {"changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess", 1,
          [](Call& c) {
              c.m().changeCoreDataWithQuestionID_WithReplayCount_BlockHandleIsSuccess(T("1"), T("1"),
