@@ -1006,6 +1006,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void setHomeGridReadOwed(bool owed);
     // Saves a follow's or an unfollow's change of the grid; one the file did not take owes a read.
     void saveGridChange();
+    // Alive while a read of the followed crops is out: its reply and failure handlers hold it, so it
+    // goes with the request's end, whatever that is (answered, failed, dropped, cancelled, never sent).
+    // The owed read is not made again while one is out: its answer is what is owed.
+    std::weak_ptr<const bool> followedCropsReadOut_;
     // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
     // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
     // page, the recommended expert and an advertisement row are asked for the load current then.

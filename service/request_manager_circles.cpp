@@ -271,7 +271,9 @@ void RequestManager::saveGridChange() {
 }
 
 void RequestManager::readOwedHomeGrid() {
-    if (homeGridReadOwed()) requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
+    // One read at a time: each return of the network while a read is out adds none.
+    if (homeGridReadOwed() && followedCropsReadOut_.expired())
+        requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
 }
 
 void RequestManager::addFollowedCropToHomeGrid(const Text& cropID, const Text& name, const Text& imageName) {
@@ -308,11 +310,15 @@ void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandl
     platform::Parameters query = {{"action", "ufavcrop"}};
     addKey(query);
     const uint64_t gridAskedAt = homeGridChangeCount();
-    GET(ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
-        [this, block, gridAskedAt](const ServiceReply& reply) {
+    auto out = std::make_shared<const bool>(true);
+    followedCropsReadOut_ = out;
+    GET(
+        ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
+        [this, block, gridAskedAt, out](const ServiceReply& reply) {
             if (reply.codeIsNumber200())
                 requestMainInterfaceDataWithObj_returnObject(*reply.object(), block, gridAskedAt);
-        });
+        },
+        [out](const platform::Error&) {});
 }
 
 void RequestManager::requestMainAdvertisingBlockHandleWithSuccess_BlockHandleWithfailure(

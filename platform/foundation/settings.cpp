@@ -37,6 +37,7 @@ std::string Settings::environmentVariable(const std::string& name) {
         {kSharePageHost, "YZT_SHARE_HOST"},
         {kWechatAppId, "YZT_WECHAT_APP_ID"},
         {kReachabilityHost, "YZT_REACHABILITY_HOST"},
+        {kMaxConnectionsPerHost, "YZT_MAX_CONNECTIONS_PER_HOST"},
     };
     auto it = vars.find(name);
     return it == vars.end() ? std::string() : it->second;
@@ -85,6 +86,7 @@ std::optional<std::string> Settings::value(const std::string& name) const {
     if (name == kSharePageHost) return apiBaseAddress();
     if (name == kWechatAppId) return std::string(kDefaultWechatAppId);
     if (name == kReachabilityHost) return std::string(kDefaultReachabilityHost);
+    if (name == kMaxConnectionsPerHost) return std::to_string(kDefaultMaxConnectionsPerHost);
     return std::nullopt;
 }
 
@@ -109,6 +111,14 @@ std::string Settings::wechatAppId() const {
 }
 std::string Settings::reachabilityHost() const {
     return *value(kReachabilityHost);
+}
+int Settings::maxConnectionsPerHost() const {
+    const std::string text = *value(kMaxConnectionsPerHost);
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || !end || *end != 0 || parsed < 1 || parsed > 1 << 20)
+        return kDefaultMaxConnectionsPerHost;
+    return static_cast<int>(parsed);
 }
 
 void Settings::set(const std::string& name, const std::string& value) {

@@ -20,6 +20,10 @@ class Settings {
     static constexpr const char* kSharePageHost = "sharePageHost";
     static constexpr const char* kWechatAppId = "wechatAppId";
     static constexpr const char* kReachabilityHost = "reachabilityHost";
+    static constexpr const char* kMaxConnectionsPerHost = "maxConnectionsPerHost";
+    // The most connections the app keeps open to one server (scheme, host and port) at once, as a
+    // phone's URL session does; requests beyond wait their turn in the order they were made.
+    static constexpr int kDefaultMaxConnectionsPerHost = 6;
 
     static Settings& shared();
 
@@ -34,6 +38,8 @@ class Settings {
     std::string sharePageHost() const;
     std::string wechatAppId() const;
     std::string reachabilityHost() const;
+    // maxConnectionsPerHost: a whole number from 1 up; anything else gives the default.
+    int maxConnectionsPerHost() const;
 
     // Any setting by name, with the same precedence; nullopt when nothing gives it a value.
     std::optional<std::string> value(const std::string& name) const;

@@ -1,6 +1,8 @@
 #include "platform/net/http_client.h"
 
 #include <curl/curl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -11,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -98,6 +101,16 @@ bool failsBeforeSending(CURLcode result) {
            result == CURLE_URL_MALFORMAT;
 }
 
+// "scheme://host:port" with the letter case folded: requests to the same one share its connections.
+std::string originOf(std::string_view address) {
+    const size_t schemeEnd = address.find("://");
+    const std::string scheme =
+        schemeEnd == std::string_view::npos ? "http" : lowerCase(std::string(address.substr(0, schemeEnd)));
+    auto hostPort = url::parseHostPort(address);
+    if (!hostPort) return scheme + "://";
+    return scheme + "://" + lowerCase(hostPort->host) + ":" + std::to_string(hostPort->port);
+}
+
 bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -126,8 +139,21 @@ struct Transfer {
     std::atomic<double> lastMovedAt{0};
     // I/O thread: the bytes sent and received so far, as curl's progress reports them.
     curl_off_t movedSoFar = 0;
+    // I/O thread: the bytes its connection had taken in when last looked at (bytesReceivedOn).
+    uint64_t connectionBytesIn = 0;
+    // I/O thread: the connection curl last named for it (CURL_SOCKET_BAD: none yet).
+    curl_socket_t socket = CURL_SOCKET_BAD;
     size_t maxBodyBytes = HttpClient::kDefaultMaxReplyBytes;
     int redirects = 0;
+    // The server it goes to ("scheme://host:port", letter case folded) and the most connections open
+    // to it at once, as the settings said when the request started.
+    std::string origin;
+    size_t connectionsPerOrigin = Settings::kDefaultMaxConnectionsPerHost;
+    // Until the request has a connection of its own it waits in its server's line, and its timeout
+    // does not run: it counts from when the request starts moving.
+    std::atomic<bool> waitingForConnection{true};
+    // I/O thread: whether it holds one of its server's connections.
+    bool holdsConnection = false;
 
     // Filled on the I/O thread while the transfer runs.
     CURL* easy = nullptr;
@@ -153,15 +179,31 @@ struct Transfer {
     // whoever sees them (bodySoFar, progress) sees the time noted too.
     void moved() { lastMovedAt = RunLoop::main().uptime(); }
 
-    // I/O thread: curl's progress, called as it sends and receives (and now and then besides).
+    // I/O thread: curl's progress, called each time curl has worked on the transfer (and now and then
+    // besides). curl counts the body's bytes and those sent; the bytes of the reply's head, which curl
+    // keeps to itself until a header line is whole, are counted by the connection itself.
     static int onProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
         auto* transfer = static_cast<Transfer*>(self);
         progressReportsSeen.fetch_add(1, std::memory_order_relaxed);
-        if (received + sent > transfer->movedSoFar) {
-            transfer->movedSoFar = received + sent;
+        const uint64_t connectionIn = bytesReceivedOn(transfer->socket);
+        if (received + sent > transfer->movedSoFar || connectionIn != transfer->connectionBytesIn) {
+            transfer->movedSoFar = std::max(transfer->movedSoFar, received + sent);
+            transfer->connectionBytesIn = connectionIn;
             transfer->moved();
         }
         return 0;
+    }
+
+    // The bytes the system has taken in on a connection since it opened (0 for none). Every byte
+    // counts, whatever curl makes of it.
+    static uint64_t bytesReceivedOn(curl_socket_t socket) {
+        if (socket == CURL_SOCKET_BAD) return 0;
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+            return 0;
+        return info.tcpi_bytes_received;
     }
 
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -246,6 +288,12 @@ struct Transfer {
 };
 
 class HttpClient::Impl {
+    // A server's connections in use and the requests waiting for one.
+    struct Line {
+        size_t open = 0;
+        std::deque<std::shared_ptr<Transfer>> waiting;
+    };
+
   public:
     Impl() {
         // The main loop must outlive this object: replies are posted to it until the I/O thread ends.
@@ -311,6 +359,8 @@ class HttpClient::Impl {
     std::atomic<long> inFlight{0};
     // Cancelled transfers the I/O thread has not stopped (and closed the connection of) yet.
     std::atomic<long> closing{0};
+    // Requests in their server's line, waiting for a connection.
+    std::atomic<long> waiting{0};
 
     // Every transfer started, for cancelAll(); ended ones drop out as it walks them, and whenever
     // the list has doubled since it was last swept, so that starting a request costs the same however
@@ -428,6 +478,8 @@ class HttpClient::Impl {
             std::lock_guard lock(timedOut->mutex);
             timedOut->timeoutTimer = 0;
         }
+        if (timedOut->waitingForConnection)
+            return armTimeout(timedOut, RunLoop::main().uptime() + timedOut->timeoutSeconds);
         const double due = timedOut->lastMovedAt + timedOut->timeoutSeconds;
         if (RunLoop::main().uptime() < due) return armTimeout(timedOut, due);
         HttpFailure fail;
@@ -470,7 +522,7 @@ class HttpClient::Impl {
                 cancels.swap(cancels_);
             }
             for (auto& transfer : incoming)
-                if (!transfer->cancelRequested) start(transfer);
+                if (!transfer->cancelRequested) admit(transfer);
             for (auto& transfer : cancels) {
                 stop(*transfer);
                 --closing;
@@ -522,12 +574,16 @@ class HttpClient::Impl {
     }
 
     // curl says which of a socket's events it waits for (or that it is done with the socket).
-    static int onCurlSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    static int onCurlSocket(CURL* easy, curl_socket_t socket, int what, void* self, void*) {
         auto* impl = static_cast<Impl*>(self);
         if (what == CURL_POLL_REMOVE) {
             epoll_ctl(impl->epoll_, EPOLL_CTL_DEL, socket, nullptr);
             return 0;
         }
+        // The transfer's connection, whose bytes taken in count as its moving (Transfer::onProgress).
+        Transfer* transfer = nullptr;
+        if (curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer) == CURLE_OK && transfer)
+            transfer->socket = socket;
         epoll_event wanted{};
         wanted.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
         wanted.data.fd = socket;
@@ -566,6 +622,8 @@ class HttpClient::Impl {
         CURL* easy = takeEasy();
         t.easy = easy;
         t.movedSoFar = 0;
+        t.connectionBytesIn = 0;
+        t.socket = CURL_SOCKET_BAD;
         curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -638,7 +696,7 @@ class HttpClient::Impl {
     }
 
     void stop(Transfer& t) {
-        if (!t.easy) return;
+        if (!t.easy) return leaveLine(t);
         auto it = active_.find(t.easy);
         if (it == active_.end()) return;
         auto keep = it->second;
@@ -647,6 +705,52 @@ class HttpClient::Impl {
         active_.erase(it);
         release(t);
         putBackEasy(easy);
+        freeConnection(t);
+    }
+
+    // I/O thread. Each server gets at most its number of connections at once; a request beyond waits
+    // in its server's line, in the order requests were made, until one of them is free.
+    void admit(const std::shared_ptr<Transfer>& transfer) {
+        Line& line = lines_[transfer->origin];
+        if (line.waiting.empty() && line.open < transfer->connectionsPerOrigin) return begin(line, transfer);
+        line.waiting.push_back(transfer);
+        ++waiting;
+    }
+
+    void begin(Line& line, const std::shared_ptr<Transfer>& transfer) {
+        ++line.open;
+        transfer->holdsConnection = true;
+        // The timeout counts from here, not from when the request was made.
+        transfer->moved();
+        transfer->waitingForConnection = false;
+        start(transfer);
+    }
+
+    // A request that ended (answered, failed, stopped) gives its connection to the next in line.
+    void freeConnection(Transfer& t) {
+        if (!t.holdsConnection) return;
+        t.holdsConnection = false;
+        auto it = lines_.find(t.origin);
+        if (it == lines_.end()) return;
+        Line& line = it->second;
+        --line.open;
+        while (!line.waiting.empty() && line.open < line.waiting.front()->connectionsPerOrigin) {
+            std::shared_ptr<Transfer> next = std::move(line.waiting.front());
+            line.waiting.pop_front();
+            --waiting;
+            if (!next->cancelRequested) begin(line, next);
+        }
+        if (line.open == 0 && line.waiting.empty()) lines_.erase(it);
+    }
+
+    // A request stopped while it waited for a connection leaves its line.
+    void leaveLine(Transfer& t) {
+        if (!t.waitingForConnection) return;
+        auto it = lines_.find(t.origin);
+        if (it == lines_.end()) return;
+        waiting -= static_cast<long>(std::erase_if(
+            it->second.waiting, [&](const std::shared_ptr<Transfer>& w) { return w.get() == &t; }));
+        if (it->second.open == 0 && it->second.waiting.empty()) lines_.erase(it);
     }
 
     void finish(CURL* easy, CURLcode result) {
@@ -655,18 +759,29 @@ class HttpClient::Impl {
         std::shared_ptr<Transfer> transfer = it->second;
         active_.erase(it);
         curl_multi_remove_handle(multi_, easy);
+        end(transfer, easy, result);
+        // A redirect followed goes on over the same server's connection it held.
+        if (!transfer->easy) freeConnection(*transfer);
+    }
+
+    void end(std::shared_ptr<Transfer> transfer, CURL* easy, CURLcode result) {
+        // Everything the transfer needs from the handle is read before the handle goes back: the pool
+        // frees a handle it has no room for, and a handle kept is reset when it is next taken.
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         transfer->response.status = status;
+        std::optional<std::string> location;
+        if (result == CURLE_OK && isRedirect(status)) {
+            char* redirect = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
+            if (redirect) location = redirect;
+        }
         release(*transfer);
         putBackEasy(easy);
+        easy = nullptr;
 
         const char* method = methodName(transfer->kind);
-        if (result == CURLE_OK && isRedirect(status)) {
-            char* location = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
-            if (location && follow(transfer, status, location)) return;
-        }
+        if (location && follow(transfer, status, *location)) return;
         if (result != CURLE_OK) {
             Error error(kHttpErrorDomain, -1, curl_easy_strerror(result));
             error.userInfo["NSLocalizedDescriptionKey"] = error.description;
@@ -742,6 +857,8 @@ class HttpClient::Impl {
     size_t liveAfterSweep_ = 0;
     // I/O thread only.
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
+    // Each server's line, by origin.
+    std::unordered_map<std::string, Line> lines_;
     std::vector<CURL*> idle_;
     std::mutex observerMutex_;
     RefusalObserver observer_;
@@ -760,6 +877,11 @@ class TransferHandle : public HttpRequestHandle {
 
     void stop(const Error& error) override {
         if (auto transfer = transfer_.lock()) impl_->stop(transfer, error);
+    }
+
+    double lastMovedAt() const override {
+        auto transfer = transfer_.lock();
+        return transfer ? transfer->lastMovedAt.load() : 0;
     }
 
     std::string bodySoFar() const override {
@@ -820,6 +942,10 @@ long HttpClient::inFlightCount() const {
     return impl_->inFlight;
 }
 
+long HttpClient::waitingForConnectionCount() const {
+    return impl_->waiting;
+}
+
 long HttpClient::closingCount() const {
     return impl_->closing;
 }
@@ -845,6 +971,8 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     transfer->described = std::string(methodName(transfer->kind)) + " " + url::redactForLog(transfer->url);
     transfer->timeoutSeconds = timeoutSeconds;
     transfer->maxBodyBytes = impl.maxReplyBytes;
+    transfer->origin = originOf(transfer->url);
+    transfer->connectionsPerOrigin = static_cast<size_t>(Settings::shared().maxConnectionsPerHost());
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);
     transfer->progress = std::move(progress);

@@ -12,6 +12,10 @@
 // send traffic off the machine. A reply body longer than maxReplyBytes() (32 MB unless set) fails
 // the request as a transfer error.
 //
+// At most Settings::maxConnectionsPerHost() requests to one server (scheme, host and port) are out
+// at once, each on a connection of its own, as on a phone; the rest wait their turn in the order they
+// were made, and a request's timeout runs only from when it has its connection.
+//
 // Each request started or ended (answered, failed, timed out or cancelled), each piece of a reply's
 // body that comes in and each cancelled connection closed counts as progress
 // (platform/foundation/progress.h): a settling tells a slow reply from one that never comes by it.
@@ -71,6 +75,10 @@ class HttpRequestHandle {
     // A copy of the reply's body received so far (empty once the request is gone). Callable on any
     // thread; each call copies, so a caller reading a growing body should ask only now and then.
     virtual std::string bodySoFar() const { return {}; }
+    // The main loop's elapsed time (RunLoop::uptime) when the request last moved: when it got its
+    // connection, or a byte of it went out or of its reply (head or body) came in; the timeout counts
+    // from here. 0 once the request is gone.
+    virtual double lastMovedAt() const { return 0; }
 };
 
 class HttpClient {
@@ -93,9 +101,10 @@ class HttpClient {
                                                      HttpFailure fail);
 
     // How long a request started from now on may go with nothing moving before it fails as timed out
-    // (60 s unless set): it fails once that long has passed since it started, or since its last byte
-    // went out or came in, whichever is later. A transfer that keeps moving is never cut, however
-    // long it takes (a large picture on a slow link). The seconds are the main loop's elapsed time:
+    // (60 s unless set): it fails once that long has passed since it got its connection, or since its
+    // last byte went out or came in (a byte of the reply's head as much as one of its body), whichever
+    // is later; while it waits for a connection it is not cut. A transfer that keeps moving is never cut,
+    // however long it takes (a large picture on a slow link). The seconds are the main loop's elapsed time:
     // setting the wall clock back or forward moves no timeout, and under a manual clock that stands
     // still (a test, the runner's script) a held reply never times out; only time passing does.
     void setTimeout(double seconds);
@@ -123,6 +132,9 @@ class HttpClient {
     // Those requests, each as "METHOD address" (the address redacted as in the log), oldest first,
     // at most `most` of them: what a runner or a test names when their replies do not come.
     std::vector<std::string> inFlightRequests(size_t most = SIZE_MAX) const;
+    // Requests waiting for a connection: their server already has its number of connections open
+    // (Settings::maxConnectionsPerHost), each taken by a request not ended yet.
+    long waitingForConnectionCount() const;
     // Cancelled requests whose connection is not closed yet: a server may still count them as
     // waiting for a reply until this is 0.
     long closingCount() const;

@@ -16,6 +16,15 @@ struct WebView::Pending {
 };
 
 namespace {
+
+// Appends to a record of the headless back end, dropping its oldest entry once it holds
+// WebView::kRecordsKept.
+template <typename T>
+void keepLatest(std::vector<T>& record, const T& entry) {
+    if (record.size() >= WebView::kRecordsKept) record.erase(record.begin());
+    record.push_back(entry);
+}
+
 uint64_t nextNavigationId() {
     static uint64_t last = 0;
     return ++last;
@@ -91,7 +100,7 @@ void WebView::stopLoading() {
 
 WebNavigation WebView::startLoad(const std::string& url, LoadKind kind, size_t historyTarget) {
     cancelPending();
-    requested_.push_back(url);
+    keepLatest(requested_, url);
 
     auto pending = std::make_unique<Pending>();
     pending->navigation = WebNavigation{nextNavigationId(), url};
@@ -281,8 +290,8 @@ void WebView::evaluateJavaScript(const std::string& script, const FrameInfo& fra
 }
 
 void WebView::runScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion) {
-    scripts_.push_back(script);
-    scriptFrames_.push_back(frame);
+    keepLatest(scripts_, script);
+    keepLatest(scriptFrames_, frame);
     if (const auto& observer = scriptObserver()) observer(*this, script, frame);
     if (!completion) return;
     std::weak_ptr<WebView> weak = weakAs<WebView>();

@@ -133,7 +133,10 @@ class WebView : public View {
     void evaluateJavaScript(const std::string& script, const FrameInfo& frame, ScriptCompletion completion);
 
     // --- headless back end (tests and the runner) ---
-    // Every script that ran, in order, in whichever frame it ran.
+    // The records below keep the latest kRecordsKept entries only: a web view that lives as long as the
+    // app (a tab's) and runs a script at each appearance keeps a bounded record, however long it runs.
+    static constexpr size_t kRecordsKept = 64;
+    // The latest scripts that ran, oldest first, in whichever frame each ran.
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     // The frame each script of evaluatedScripts() ran in, as it stood then.
     const std::vector<FrameInfo>& evaluatedScriptFrames() const { return scriptFrames_; }
@@ -154,7 +157,7 @@ class WebView : public View {
     void removeSubFrame(uint64_t frameID);
     // The sub-frames of the page shown, in the order they were added.
     std::vector<FrameInfo> subFrames() const;
-    // Every address asked to load, in order.
+    // The latest addresses asked to load, in order.
     const std::vector<std::string>& requestedURLs() const { return requested_; }
     // The body of the page shown.
     const std::string& pageContent() const { return content_; }

@@ -58,6 +58,23 @@ TEST_F(PersonalCenterTest, OpeningTheTabLowersTheIconBadgeByTheCircleCount) {
     EXPECT_EQ(circle_->webView()->height(), 667 - 101);
 }
 
+// The tab's page lives as long as the app and is nudged at each appearance: what its web view keeps
+// of the scripts it ran stays within its bound however often the tab appears.
+TEST_F(PersonalCenterTest, ManyAppearancesKeepABoundedRecordOfTheNudges) {
+    showTab();
+    auto other = ViewControllerBase::create<ViewControllerBase>();
+    const size_t appearances = 3 * WebView::kRecordsKept;
+    for (size_t i = 0; i < appearances; ++i) {
+        nav_->pushViewController(other, false);
+        nav_->popViewControllerAnimated(false);
+    }
+    ui().runUntilIdle();
+    const auto& scripts = circle_->webView()->evaluatedScripts();
+    EXPECT_EQ(scripts.size(), WebView::kRecordsKept);
+    EXPECT_EQ(circle_->webView()->evaluatedScriptFrames().size(), WebView::kRecordsKept);
+    EXPECT_EQ(nudges(), WebView::kRecordsKept) << "the latest scripts are the nudges";
+}
+
 TEST_F(PersonalCenterTest, APictureReplySkipsTheNextNudgeOnly) {
     showTab();
     EXPECT_EQ(nudges(), 1u);

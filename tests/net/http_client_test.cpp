@@ -369,6 +369,35 @@ TEST_F(HttpClientTest, AtMostFiveRedirectsAreFollowed) {
     EXPECT_EQ(server().requestCount(), 6u);
 }
 
+// A redirect that ends while more transfers ended before it than the client keeps handles for: its
+// location is still read whole and followed (the handle is not read once it has gone back).
+TEST_F(HttpClientTest, ARedirectIsFollowedAfterManyOtherRepliesEnded) {
+    constexpr size_t kOthers = 20;
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, std::to_string(kOthers + 1));
+    Reply hop{302, ""};
+    hop.headers["Location"] = url("ashx/r.ashx?action=landed");
+    server().setReply("/ashx/r.ashx", "hop", hop);
+    server().setReply("/ashx/r.ashx", "landed", R"({"code":"200"})");
+    const size_t first = holdFromHere();
+    Handlers redirected;
+    client().get(url("ashx/r.ashx?action=hop"), {}, redirected.ok(), redirected.fail());
+    ASSERT_TRUE(server().waitForHeld(first + 1));
+    std::vector<Handlers> others(kOthers);
+    for (size_t i = 0; i < kOthers; ++i)
+        client().get(url("ashx/a.ashx?action=other&n=" + std::to_string(i)), {}, others[i].ok(),
+                     others[i].fail());
+    ASSERT_TRUE(server().waitForHeld(first + 1 + kOthers));
+    for (size_t i = 0; i < kOthers; ++i) server().release(first + 1 + i);
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(others.begin(), others.end(),
+                           [](const Handlers& h) { return h.outcome->calls > 0; });
+    }));
+    server().holdReplies(false);
+    const Outcome landed = await(redirected);
+    EXPECT_TRUE(landed.succeeded) << landed.error.description;
+    EXPECT_EQ(landed.response.body, R"({"code":"200"})");
+}
+
 TEST_F(HttpClientTest, AReplyBodyOverTheCapFailsAsATransferError) {
     EXPECT_EQ(client().maxReplyBytes(), 32u * 1024 * 1024);
     // A small cap keeps the test fast; the check is the same at any size.
@@ -427,6 +456,8 @@ TEST_F(HttpClientTest, InFlightCountsRequestsUntilTheirHandlersRunOrAreCancelled
 TEST_F(HttpClientTest, HeldRepliesCostNothingWhileOtherRequestsComeAndGo) {
     constexpr size_t kHeld = 200;
     constexpr size_t kQuick = 20;
+    // Every one of them on a connection of its own, held at the server.
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, std::to_string(kHeld + kQuick));
     server().holdReplies(true);
     std::vector<Handlers> held(kHeld);
     for (size_t i = 0; i < kHeld; ++i)
@@ -450,6 +481,84 @@ TEST_F(HttpClientTest, HeldRepliesCostNothingWhileOtherRequestsComeAndGo) {
     EXPECT_TRUE(runUntil([&] {
         return std::all_of(held.begin(), held.end(), [](const Handlers& h) { return h.outcome->calls > 0; });
     }));
+}
+
+// A server gets at most its number of connections at once; the requests beyond wait at the client in
+// the order they were made, each taking the connection the next ended request frees. One stopped
+// while it waits never goes out; another server is not held up by a busy one.
+TEST_F(HttpClientTest, RequestsBeyondAServersConnectionsWaitTheirTurnInOrder) {
+    constexpr size_t kCap = 2, kCount = 6, kCancelled = 3;
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, std::to_string(kCap));
+    const size_t first = holdFromHere();
+    std::vector<Handlers> handlers(kCount);
+    std::vector<std::shared_ptr<platform::HttpRequestHandle>> handles;
+    for (size_t i = 0; i < kCount; ++i)
+        handles.push_back(client().get(url("ashx/a.ashx?action=turn&n=" + std::to_string(i)), {},
+                                       handlers[i].ok(), handlers[i].fail()));
+    ASSERT_TRUE(
+        runUntil([&] { return client().waitingForConnectionCount() == static_cast<long>(kCount - kCap); }));
+    ASSERT_TRUE(server().waitForHeld(first + kCap));
+    EXPECT_EQ(server().heldCount(), first + kCap);
+    handles[kCancelled]->cancel();
+
+    // Another server of the same host: its own connections, answered while this one's are taken.
+    sampleserver::ServerOptions options;
+    options.keepAlive = false;
+    sampleserver::SampleServer other(options);
+    ASSERT_TRUE(other.start());
+    other.setReply("/ashx/o.ashx", "other", R"({"code":"200"})");
+    const Outcome elsewhere = get(other.baseUrl() + "/ashx/o.ashx?action=other");
+    EXPECT_TRUE(elsewhere.succeeded) << elsewhere.error.description;
+    EXPECT_EQ(server().heldCount(), first + kCap);
+
+    // Each reply let go gives its connection to the next request in line, which comes in before the
+    // next is let go.
+    const size_t lastHeld = first + kCount - 2;
+    for (size_t held = first; held <= lastHeld; ++held) {
+        server().release(held);
+        const bool oneWaits = held + kCap <= lastHeld;
+        ASSERT_TRUE(!oneWaits || server().waitForHeld(held + kCap + 1));
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(handlers.begin(), handlers.end(), [&](const Handlers& h) {
+            return &h == &handlers[kCancelled] || h.outcome->calls > 0;
+        });
+    }));
+    std::vector<std::string> arrived;
+    for (const auto& request : server().requests())
+        if (request.action == "turn") arrived.push_back(request.param("n").value_or("?"));
+    // The first two went out together, each on its own connection, and may come in either order.
+    ASSERT_EQ(arrived.size(), kCount - 1);
+    std::sort(arrived.begin(), arrived.begin() + kCap);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"0", "1", "2", "4", "5"}));
+    for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(handlers[i].outcome->succeeded, i != kCancelled) << i;
+    EXPECT_EQ(handlers[kCancelled].outcome->calls, 0);
+    EXPECT_EQ(client().waitingForConnectionCount(), 0);
+}
+
+// A request waiting for a connection is not cut by the timeout however long it waits: the timeout
+// counts from when it has its connection.
+TEST_F(HttpClientTest, ARequestWaitingForAConnectionTimesOutOnlyFromWhenItHasOne) {
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "1");
+    const double saved = client().timeout();
+    client().setTimeout(60);
+    const size_t first = holdFromHere();
+    Handlers ahead, behind;
+    client().get(url("ashx/a.ashx?action=ahead"), {}, ahead.ok(), ahead.fail());
+    client().get(url("ashx/a.ashx?action=behind"), {}, behind.ok(), behind.fail());
+    client().setTimeout(saved);
+    ASSERT_TRUE(server().waitForHeld(first + 1));
+    ASSERT_TRUE(runUntil([&] { return client().waitingForConnectionCount() == 1; }));
+    advance(50);
+    server().release(first);
+    EXPECT_TRUE(await(ahead).succeeded);
+    ASSERT_TRUE(server().waitForHeld(first + 2));
+    // 100 s since it was made, 50 since it went out: still awaited.
+    advance(50);
+    EXPECT_EQ(behind.outcome->calls, 0);
+    advance(10);
+    ASSERT_EQ(behind.outcome->calls, 1);
+    EXPECT_EQ(behind.outcome->error.description, "Timeout was reached");
 }
 
 TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
@@ -652,6 +761,44 @@ TEST_F(HttpClientTest, AReplyIsCutOnlyWhenNothingHasMovedForTheTimeout) {
         EXPECT_EQ(h.outcome->error.code, -1);
         EXPECT_EQ(h.outcome->error.description, "Timeout was reached");
         EXPECT_EQ(client().inFlightCount(), 0);
+    }
+    client().setTimeout(saved);
+}
+
+// The reply's head moves as its body does, byte by byte: a server that sends its status line and
+// headers a byte every 50 s is awaited, and one that stops inside its head fails once nothing has moved
+// for the timeout, counted from the last byte.
+TEST_F(HttpClientTest, EveryByteOfAReplysHeadCountsAsMoving) {
+    constexpr size_t kSteps = 24;  // into the second header line, none of it complete
+    const double saved = client().timeout();
+    client().setTimeout(60);
+    for (const bool stalls : {false, true}) {
+        SCOPED_TRACE(stalls ? "stalls" : "keeps moving");
+        testsupport::ThrottledServer link;
+        link.setHeadThrottled(true);
+        link.setReplyBody(R"({"code":200})");
+        Handlers h;
+        auto handle = client().get(link.url("/slow-head"), {}, h.ok(), h.fail());
+        for (size_t step = 1; step <= kSteps; ++step) {
+            link.grant(1);
+            ASSERT_TRUE(link.waitForMoved(step));
+            ASSERT_TRUE(runUntil([&] { return handle->lastMovedAt() == loop().uptime(); }))
+                << "byte " << step << " not seen";
+            advance(50);
+            ASSERT_EQ(h.outcome->calls, 0) << "cut at byte " << step;
+        }
+        if (!stalls) {
+            link.grant(1 << 10);
+            const Outcome done = await(h);
+            ASSERT_TRUE(done.succeeded) << done.error.description;
+            EXPECT_EQ(done.response.body, R"({"code":200})");
+            continue;
+        }
+        advance(9.9);
+        EXPECT_EQ(h.outcome->calls, 0);
+        advance(0.1);
+        ASSERT_EQ(h.outcome->calls, 1);
+        EXPECT_EQ(h.outcome->error.description, "Timeout was reached");
     }
     client().setTimeout(saved);
 }

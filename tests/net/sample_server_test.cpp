@@ -50,6 +50,11 @@ struct Result {
 
 class SampleServerTestCase : public testsupport::SampleServerTest {
   protected:
+    // The server's own tests hold requests by the thousand at once: each on a connection of its own.
+    void SetUp() override {
+        testsupport::SampleServerTest::SetUp();
+        platform::Settings::shared().set(platform::Settings::kMaxConnectionsPerHost, "100000");
+    }
     Result finish(std::shared_ptr<Result> result) {
         EXPECT_TRUE(runUntil([&] { return result->done; }));
         return *result;

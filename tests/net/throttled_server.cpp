@@ -63,6 +63,11 @@ void ThrottledServer::setReplyBody(std::string body) {
     body_ = std::move(body);
 }
 
+void ThrottledServer::setHeadThrottled(bool on) {
+    std::lock_guard lock(mutex_);
+    headThrottled_ = on;
+}
+
 void ThrottledServer::grant(size_t bytes) {
     {
         std::lock_guard lock(mutex_);
@@ -170,15 +175,20 @@ void ThrottledServer::handle(int fd) {
         }
     }
     std::string body;
+    bool headThrottled = false;
     if (head.starts_with("POST")) {
         body = R"({"code":200,"datas":"/upload/slow.png"})";
     } else {
         std::lock_guard lock(mutex_);
         body = body_;
+        headThrottled = headThrottled_;
     }
     const std::string replyHead = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-    if (::send(fd, replyHead.data(), replyHead.size(), MSG_NOSIGNAL) < 0) return;
+    if (headThrottled)
+        body.insert(0, replyHead);
+    else if (::send(fd, replyHead.data(), replyHead.size(), MSG_NOSIGNAL) < 0)
+        return;
     if (head.starts_with("POST")) {
         ::send(fd, body.data(), body.size(), MSG_NOSIGNAL);
         return;

@@ -26,6 +26,9 @@ class ThrottledServer {
     std::string url(const std::string& path) const;
     // The body every GET gets.
     void setReplyBody(std::string body);
+    // When on, a GET's reply head (status line and headers) moves at the link's pace too, as the
+    // first bytes of what grant() lets move, and counts in moved().
+    void setHeadThrottled(bool on);
     // Lets `bytes` more body bytes move (granting mode).
     void grant(size_t bytes);
     // Body bytes sent (GET) or read (POST) so far, over all requests.
@@ -47,6 +50,7 @@ class ThrottledServer {
     int listener_ = -1;
     int port_ = 0;
     std::string body_;
+    bool headThrottled_ = false;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     size_t allowance_ = 0;

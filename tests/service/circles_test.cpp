@@ -323,6 +323,37 @@ TEST_F(CirclesTest, AReadAgainThatFailedStaysOwedUntilOneIsStored) {
     EXPECT_FALSE(manager().homeGridReadOwed());
 }
 
+// The network coming and going while the owed read is out (or the home tab's own read) adds no read:
+// one read of the followed crops is out at a time, and its answer is the one owed.
+TEST_F(CirclesTest, ReturnsOfTheNetworkWhileAReadIsOutAddNone) {
+    const char* kUserFav = "/api/pub/user/userfav.ashx";
+    auto reads = [&] { return server().requestsTo(kUserFav, "ufavcrop").size(); };
+    server().setReply(
+        kUserFav, "ufavcrop",
+        Json{{"code", 200}, {"datas", Json::array({{{"Name", "小麦"}, {"CropID", 41}}})}}.dump());
+    signIn("key-2");
+    for (const bool owedReadFirst : {true, false}) {
+        SCOPED_TRACE(owedReadFirst ? "the owed read out" : "the home tab's read out");
+        platform::UserDefaults::standard().setObject_forKey(std::string("1"),
+                                                            RequestManager::kHomeGridReadOwedKey);
+        ASSERT_TRUE(manager().homeGridReadOwed());
+        const size_t readsBefore = reads();
+        const size_t first = holdFromHere();
+        if (owedReadFirst)
+            manager().readOwedHomeGrid();
+        else
+            manager().requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
+        ASSERT_TRUE(server().waitForHeld(first + 1));
+        for (int i = 0; i < 20; ++i) manager().readOwedHomeGrid();
+        settle();
+        EXPECT_EQ(reads(), readsBefore + 1);
+        server().holdReplies(false);
+        waitUntil([&] { return !manager().homeGridReadOwed(); });
+        settle();
+        EXPECT_EQ(reads(), readsBefore + 1) << "its answer is the one owed: nothing read after it";
+    }
+}
+
 TEST_F(CirclesTest, CropInfoHandsOverDatasFirstOrNoBeforeNil) {
     signIn("key-2");
     const char* kCard = "/ashx/bbs_Card.ashx";

@@ -879,6 +879,8 @@ TEST_F(AppDelegateTest, AnOwedPaymentConfirmedAtLaunchIsSaidAloneWhenTheBalanceR
 // the balance is read; its next try confirms the other: the balance read before is stale again and
 // is read once more, whichever try confirms a payment. "支付成功" is said once for the group.
 TEST_F(AppDelegateTest, EveryTryThatConfirmsAPaymentHasTheBalanceReadAgain) {
+    // The launch's requests are held together, each on a connection of its own.
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "64");
     payerSignedInBeforeLaunch();
     Json kept = Json::array();
     for (const char* paySN : {"CZ201605120001", "CZ201605120002"})

@@ -219,6 +219,34 @@ TEST_F(WebViewTest, EvaluatedScriptsAreRecordedAndCompleteLater) {
               (std::vector<std::string>{"kweb.execCallback('a','b')", "kweb.doEvent()"}));
 }
 
+// The records of scripts run (with their frames) and of addresses asked keep the latest entries only.
+TEST_F(WebViewTest, TheRecordsOfScriptsAndLoadsKeepTheLatestOnly) {
+    const size_t kept = WebView::kRecordsKept;
+    const FrameInfo sub = [&] {
+        web_->loadRequest(URLRequest::withURL("about:blank"));
+        loop().runUntilIdle();
+        return web_->addSubFrame("about:blank#sub");
+    }();
+    for (size_t i = 0; i < 3 * kept; ++i) {
+        if (i % 2)
+            web_->evaluateJavaScript("s" + std::to_string(i), sub, {});
+        else
+            web_->evaluateJavaScript("s" + std::to_string(i));
+    }
+    ASSERT_EQ(web_->evaluatedScripts().size(), kept);
+    ASSERT_EQ(web_->evaluatedScriptFrames().size(), kept);
+    for (size_t at = 0; at < kept; ++at) {
+        const size_t i = 2 * kept + at;
+        EXPECT_EQ(web_->evaluatedScripts()[at], "s" + std::to_string(i));
+        EXPECT_EQ(web_->evaluatedScriptFrames()[at].isMainFrame, i % 2 == 0) << i;
+    }
+    for (size_t i = 0; i < kept + 3; ++i)
+        web_->loadRequest(URLRequest::withURL("about:blank#" + std::to_string(i)));
+    loop().runUntilIdle();
+    EXPECT_EQ(web_->requestedURLs().size(), kept);
+    EXPECT_EQ(web_->requestedURLs().back(), "about:blank#" + std::to_string(kept + 2));
+}
+
 TEST_F(WebViewTest, ScriptOfAReleasedWebViewCompletesWithAnError) {
     std::optional<long> code;
     web_->evaluateJavaScript("kweb.doEvent()", [&](const std::optional<platform::Json>&, const Error* error) {

@@ -109,6 +109,10 @@ Runner::~Runner() {
     if (server_) server_->stop();
 }
 
+namespace {
+constexpr int kConnectionsToOwnServer = 256;
+}  // namespace
+
 bool Runner::start() {
     startObserving();
     // A command that gives up waiting names the requests whose replies did not come.
@@ -137,6 +141,12 @@ bool Runner::start() {
         return false;
     }
     settings.set(Settings::kApiBaseAddress, server_->baseUrl());
+    // A script holds replies by the dozen, each on a connection of its own, and its settling counts
+    // the requests out against those held: one waiting at the app behind held ones for a phone's few
+    // connections would never reach the server to be held. Unless set otherwise, the app may open this
+    // many to the runner's own server.
+    if (!settings.isSet(Settings::kMaxConnectionsPerHost))
+        settings.set(Settings::kMaxConnectionsPerHost, std::to_string(kConnectionsToOwnServer));
     say("sample API server: " + server_->baseUrl() + " (data " + serverOptions.dataFolder.string() + ")");
     return true;
 }
