@@ -23,6 +23,8 @@ class View;
 namespace failuretext {
 inline constexpr const char* kOffline = "网络异常！";
 inline constexpr const char* kNoReply = "网络失去连接";
+// An own article the server says is gone (deleted on another phone), when it gave no reason.
+inline constexpr const char* kArticleGone = "文章已被删除";
 }  // namespace failuretext
 
 // The text for the failure; the network's state is read now.
