@@ -155,7 +155,7 @@ void LoginViewController::signedIn(RequestManager& manager, VKUnreadMessagesMana
     manager.requestManagerInfoWithCropID_BlockHandleIsSuccess(std::string("0"), [](bool) {});
     accountform::postSignedIn();
     unread.getUnReadCount();
-    Application::shared().setApplicationIconBadgeNumber(static_cast<long>(unread.unReadMessageCount()));
+    unread.showIconBadge();
 }
 
 void LoginViewController::leaveAfterSignIn() {

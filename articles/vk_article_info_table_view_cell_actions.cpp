@@ -4,6 +4,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "common/acts_under_way.h"
 #include "common/confirmed_act.h"
+#include "common/failure_text.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -159,10 +160,18 @@ void VKArticleInfoTableViewCell::deleteArticle(const std::shared_ptr<RequestMana
     // The delete taken drops the article's stored rows and is announced: every list re-reads, every
     // screen of the article leaves, wherever it stands, however long ago this screen went.
     manager->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
-        articleID, platform::releasingAfter(std::move(busy), [manager, articleID](bool deleted) {
-            if (!deleted) return;
-            manager->actConfirmed(ItemAct::articleDelete(*articleID), [](bool dropped) {
-                if (dropped) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
-            });
+        articleID,
+        platform::releasingAfter(
+            busy,
+            [manager, articleID](bool deleted) {
+                if (!deleted) return;
+                manager->actConfirmed(ItemAct::articleDelete(*articleID), [](bool dropped) {
+                    if (dropped) SomeEssentialWords::shareWords()->setIsSelfDeleteSomeThing(true);
+                });
+            }),
+        // A refusal is said with the server's reason; an article already gone (deleted on another
+        // phone) has left the lists, and this screen with it, by then.
+        platform::releasingAfter(busy, [](const RequestFailure& failure, bool gone) {
+            toastFailure(failure, gone ? failuretext::kArticleGone : "删除失败", nullptr);
         }));
 }

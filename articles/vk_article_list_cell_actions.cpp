@@ -232,7 +232,15 @@ void VKArticleListCell::deleteArticle(const std::optional<std::string>& articleI
         manager_->postDeleteTureManagerArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
     } else {
         ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
-        manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, finished);
+        // A refusal is said with the server's reason; an article already gone (deleted on another
+        // phone) has left the lists by then.
+        manager_->postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+            articleID, finished,
+            platform::releasingAfter(busy, [self](const RequestFailure& failure, bool gone) {
+                auto cell = self.lock();
+                toastFailure(failure, gone ? failuretext::kArticleGone : "删除失败",
+                             cell ? cell->window() : nullptr);
+            }));
     }
 }
 

@@ -25,6 +25,8 @@ inline constexpr const char* kOffline = "网络异常！";
 inline constexpr const char* kNoReply = "网络失去连接";
 // A post (a question, an article, a comment, a reply) whose request went out and got no answer.
 inline constexpr const char* kPostNotKnown = "未收到回应，可能已发出，请先在列表中查看";
+// An own article the server says is gone (deleted on another phone), when it gave no reason.
+inline constexpr const char* kArticleGone = "文章已被删除";
 }  // namespace failuretext
 
 // The text for the failure; the network's state is read now.

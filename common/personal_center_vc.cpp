@@ -42,9 +42,6 @@ void PersonalCenterVC::viewWillAppear(bool animated) {
         nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this;
     if (isRoot) {
         auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
-        auto& app = Application::shared();
-        app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() -
-                                          static_cast<long>(unread->unReadGroupCount()));
         unread->setUnReadGroupCount(0);
         unread->setTabBarBadgeWithItem(3);
         webView()->setHeight(Screen::height() - 101);

@@ -84,8 +84,6 @@ void MessageVC::markChatRead(const std::shared_ptr<ManagedObject>& object, bool 
             if (unread.unReadMessageCount() == 0 || unread.chatUnReadMessages() < 1)
                 unread.hiddenMessageBadgeWithTag(kFirstDotTag);
             unread.setTabBarBadgeWithItem(2);
-            auto& app = Application::shared();
-            app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - n);
             if (!reloadAfter) return;
             if (row->managedObjectContext()) {
                 row->setUnReadMessages(std::string("0"));

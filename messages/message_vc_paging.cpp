@@ -151,9 +151,9 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     }
     ++loading_[k];
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, era = signInChangeCount()](LoadEnd end) {
-        dispatchMain([weak, k, end, era] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, end, era);
+    auto done = [weak, k, page, era = signInChangeCount()](LoadEnd end) {
+        dispatchMain([weak, k, page, end, era] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, page, end, era);
         });
     };
     const std::string pageText = std::to_string(page);
@@ -183,7 +183,7 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     });
 }
 
-void MessageVC::pageDidLoad(size_t k, const LoadEnd& end, uint64_t era) {
+void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era) {
     // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
     if (era != signInChangeCount()) return;
     if (loading_[k] > 0) --loading_[k];
@@ -198,7 +198,10 @@ void MessageVC::pageDidLoad(size_t k, const LoadEnd& end, uint64_t era) {
     }
     startList(k, true);
     endRefreshingOf(k);
-    if (k == kChats) return;
+    // The unread mark of a list is cleared by the load that shows its newest rows (page 1: a first
+    // load or a refresh). An older page shows nothing that came since: a notice pushed after page 1
+    // was shown stays unread, with its dot, its share of the 消息 badge and of the icon.
+    if (k == kChats || page > 1) return;
 
     auto& unread = *unReadMessagesManager_;
     const int64_t c = k == kNotices   ? unread.noteUnReadMessages()
@@ -208,8 +211,6 @@ void MessageVC::pageDidLoad(size_t k, const LoadEnd& end, uint64_t era) {
     setDotHidden(k, true);
     unread.setUnReadMessageCount(unread.unReadMessageCount() - c);
     unread.setTabBarBadgeWithItem(2);
-    auto& app = Application::shared();
-    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - c);
     if (k == kNotices) unread.setNoteUnReadMessages(0);
     if (k == kInvites) unread.setInviteUnReadMessages(0);
     if (k == kLikes) unread.setZanUnReadMessages(0);

@@ -167,16 +167,13 @@ void VKNoteMessageViewCell::setUnreadMessageView() {
     contentView()->addSubview(badge);
 }
 
-void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge& badge) {
+void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge&) {
     if (!model_ || !requestManager_) return;
-    const long count = std::atol(badge.text().c_str());
     requestManager_
         ->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
-            std::string(), model_->personID(), [count](bool ok) {
-                if (!ok) return;
-                VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
-                auto& app = Application::shared();
-                app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - count);
+            std::string(), model_->personID(), [](bool ok) {
+                // The server's counts set the messages total, and with it the icon badge.
+                if (ok) VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
             });
 }
 

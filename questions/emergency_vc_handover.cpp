@@ -295,29 +295,37 @@ void EmergencyVC::jumpToEditArticle(const Notification& note) {
     auto it = note.userInfo.find("sender");
     auto sender = it == note.userInfo.end() ? nullptr : it->second.object<platform::Control>();
     auto busy = platform::BusyHold::over({sender});
-    requestManager_->requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+    // The editor opens only with the article's record. A refusal is said with the server's reason;
+    // an article the server says is gone (deleted on another phone) has left the lists by then.
+    requestManager_->requestOwnArticleForChange(
         requestManager_->articleID(),
-        [weak](const std::optional<Json>& dic) {
+        platform::releasingAfter(
+            busy,
+            [weak](const std::optional<Json>& dic) {
+                auto self = weak.lock();
+                if (!self || !dic || !dic->is_object()) return;
+                auto& edit = *self->editManager_;
+                edit.setIsReEditArticle(true);
+                edit.setArticleID(::storedText(*dic, "ID"));
+                std::vector<Json> covers;
+                if (const Json* cover = member(*dic, "cover"); cover && cover->is_array())
+                    covers.assign(cover->begin(), cover->end());
+                for (int dropped = 0; covers.size() > 3 && dropped < 10; ++dropped) covers.pop_back();
+                edit.setCoverImageArr(std::move(covers));
+                std::vector<Json> photos;
+                if (const Json* photo = member(*dic, "photo"); photo && photo->is_array())
+                    photos.assign(photo->begin(), photo->end());
+                edit.setTextImageArr(std::move(photos));
+                edit.setArticleTitle(::storedText(*dic, "title"));
+                edit.setArticleInfoHTML(::storedText(*dic, "contents"));
+                edit.setArticleInfoDic(*dic);
+                self->openScene("newArt");
+            }),
+        platform::releasingAfter(busy, [weak](const RequestFailure& failure, bool gone) {
             auto self = weak.lock();
-            if (!self || !dic || !dic->is_object()) return;
-            auto& edit = *self->editManager_;
-            edit.setIsReEditArticle(true);
-            edit.setArticleID(::storedText(*dic, "ID"));
-            std::vector<Json> covers;
-            if (const Json* cover = member(*dic, "cover"); cover && cover->is_array())
-                covers.assign(cover->begin(), cover->end());
-            for (int dropped = 0; covers.size() > 3 && dropped < 10; ++dropped) covers.pop_back();
-            edit.setCoverImageArr(std::move(covers));
-            std::vector<Json> photos;
-            if (const Json* photo = member(*dic, "photo"); photo && photo->is_array())
-                photos.assign(photo->begin(), photo->end());
-            edit.setTextImageArr(std::move(photos));
-            edit.setArticleTitle(::storedText(*dic, "title"));
-            edit.setArticleInfoHTML(::storedText(*dic, "contents"));
-            edit.setArticleInfoDic(*dic);
-            self->openScene("newArt");
-        },
-        platform::releasingAfter(busy, [](bool) {}));
+            toastFailure(failure, gone ? failuretext::kArticleGone : "请求文章详情失败",
+                         self ? self->view() : nullptr);
+        }));
 }
 
 // --- sharing a question ---

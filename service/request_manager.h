@@ -68,6 +68,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // The end of a request of a stored feed's load (service/list_loads.h): YES when loaded.
     using BlockHandleLoadEnd = std::function<void(LoadEnd end)>;
     using BlockHandleDic = std::function<void(const std::optional<platform::Json>& dic)>;
+    // Why a read or change of an article did not go through, and whether the server says the article
+    // is gone.
+    using BlockHandleArticleRefused = std::function<void(const RequestFailure& failure, bool gone)>;
     using BlockHandleWithfailure = std::function<void(const platform::Error& error)>;
 
     // --- creation ---
@@ -549,8 +552,19 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(const Text& userID,
                                                                         const Text& answerID,
                                                                         BlockHandleIsSuccess block);
+    // With `refused`, a refusal goes there instead of NO: with the server's reason, and with whether
+    // the article is gone (its record asked after the refusal, as for requestOwnArticleForChange; a
+    // gone article's stored rows have gone by then).
     void postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                 BlockHandleIsSuccess block);
+                                                                 BlockHandleIsSuccess block,
+                                                                 BlockHandleArticleRefused refused = {});
+    // The user's own article read for a change (编辑): its record to `info` (kept as articleInfoDic).
+    // A refusal goes to `refused` with the server's reason. A reply under code 200 without the
+    // article says it is gone on the server (deleted on another phone): its stored rows go for
+    // everyone and it is announced as a taken delete (actConfirmed, ItemAct::articleDelete), so it
+    // leaves every list, and `refused` hears it with `gone`. No reply: `refused` with noReply.
+    void requestOwnArticleForChange(const Text& articleID, BlockHandleDic info,
+                                    BlockHandleArticleRefused refused);
     // A refusal calls nothing, a failed request NO; with `failed`, both go there instead. `owed` is
     // what the comment owes its writer (YES when the server took it, NO for any other end), run
     // whoever is signed in at its end (Settlement).
@@ -942,6 +956,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     bool mayStartNow(ReplyOwner owner) const;
 
   private:
+    // requestOwnArticleForChange's read, on the main thread; with `keepRecord`, the article that came
+    // (or none) becomes articleInfoDic, else that record stays as it was (a delete's check of its
+    // article).
+    void readOwnArticle(const Text& articleID, bool keepRecord, BlockHandleDic info,
+                        BlockHandleArticleRefused refused);
     // What a request was sent under: the login key, the number of changes of sign-in announced so
     // far, and for an act its doer.
     struct SentUnder {

@@ -8,6 +8,24 @@
 #include "service/request_manager.h"
 #include "service/row_text.h"
 
+namespace {
+
+// What the server said of an article asked for by id.
+enum class ArticleRead { article, gone, refused, noRecord };
+
+// An object under code 200 is the article. Under code 200 the server says the article is gone by
+// a text in its place ("文章不存在") or an empty record list; a reply without any `datas` (or a
+// null, a number, a list with entries) says nothing of the article, so nothing is dropped for it.
+ArticleRead articleReadOf(const ServiceReply& reply) {
+    if (!reply.codeIsText200() && !reply.codeIsNumber200()) return ArticleRead::refused;
+    const platform::Json* datas = reply.datas();
+    if (datas && datas->is_object()) return ArticleRead::article;
+    if (datas && (datas->is_string() || (datas->is_array() && datas->empty()))) return ArticleRead::gone;
+    return ArticleRead::noRecord;
+}
+
+}  // namespace
+
 void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
     const Text& articleID, BlockHandleDic info, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
@@ -78,14 +96,58 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
          });
 }
 
-void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(const Text& articleID,
-                                                                             BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, block));
+void RequestManager::requestOwnArticleForChange(const Text& articleID, BlockHandleDic info,
+                                                BlockHandleArticleRefused refused) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestOwnArticleForChange(articleID, info, refused));
+    readOwnArticle(articleID, true, std::move(info), std::move(refused));
+}
+
+void RequestManager::readOwnArticle(const Text& articleID, bool keepRecord, BlockHandleDic info,
+                                    BlockHandleArticleRefused refused) {
+    GET(
+        ReplyOwner::everyone,
+        apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
+        [this, articleID, keepRecord, info, refused](const ServiceReply& reply) {
+            const ArticleRead read = articleReadOf(reply);
+            const auto record = read == ArticleRead::article ? payloadOf(reply.datas()) : std::nullopt;
+            if (keepRecord) setArticleInfoDic(record);
+            if (record) {
+                if (info) info(record);
+                return;
+            }
+            // Gone for everyone, as a delete the server took: its rows leave every list and every
+            // screen of it leaves.
+            if (read == ArticleRead::gone && articleID && !articleID->empty())
+                actConfirmed(ItemAct::articleDelete(*articleID), nullptr);
+            if (refused) refused(RequestFailure::refusal(reply), read == ArticleRead::gone);
+        },
+        [refused](const platform::Error&) {
+            if (refused) refused(RequestFailure::noReply(), false);
+        });
+}
+
+void RequestManager::postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+    const Text& articleID, BlockHandleIsSuccess block, BlockHandleArticleRefused refused) {
+    YZT_CONTINUE_ON_MAIN_THREAD(
+        postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(articleID, block, refused));
     POST(
         ReplyOwner::doer,
         apiURL("ashx/news/sys_FriendNews.ashx?action=mydel&ID=%@&key=%@", {articleID, uid()}), {},
-        [block](const ServiceReply& reply) {
-            if (block) block(reply.codeIsText200());
+        [this, articleID, block, refused](const ServiceReply& reply) {
+            if (reply.codeIsText200() || !refused) {
+                if (block) block(reply.codeIsText200());
+                return;
+            }
+            // Refused: the article's record says whether it is still there. One gone (deleted on
+            // another phone) leaves the lists through the read; the refusal is said either way.
+            readOwnArticle(
+                articleID, false,
+                [refused, failure = RequestFailure::refusal(reply)](const std::optional<platform::Json>&) {
+                    refused(failure, false);
+                },
+                [refused, failure = RequestFailure::refusal(reply)](const RequestFailure&, bool gone) {
+                    refused(failure, gone);
+                });
         },
         {},
         Settlement::byFlag(true,

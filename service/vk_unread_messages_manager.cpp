@@ -5,6 +5,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "service/shared_instance.h"
 #include "service/sign_in_change.h"
+#include "service/unread_badge_sink.h"
 
 namespace {
 
@@ -47,16 +48,23 @@ int64_t VKUnreadMessagesManager::unReadMessageCount() const {
 }
 void VKUnreadMessagesManager::setUnReadMessageCount(int64_t count) {
     writeTotal("unReadMessageCount", count);
+    showIconBadge();
 }
 int64_t VKUnreadMessagesManager::unReadGroupCount() const {
     return readTotal("unReadGroupCount");
 }
 void VKUnreadMessagesManager::setUnReadGroupCount(int64_t count) {
     writeTotal("unReadGroupCount", count);
+    showIconBadge();
 }
 int64_t VKUnreadMessagesManager::unReadEmergencyCount() const {
     return readTotal("unReadEmergencyCount");
 }
 void VKUnreadMessagesManager::setUnReadEmergencyCount(int64_t count) {
     writeTotal("unReadEmergencyCount", count);
+}
+
+void VKUnreadMessagesManager::showIconBadge() {
+    if (auto sink = badgeSink())
+        sink->setIconBadgeNumber(static_cast<long>(unReadMessageCount() + unReadGroupCount()));
 }

@@ -28,7 +28,9 @@ class VKUnreadMessagesManager {
     static std::shared_ptr<UnreadBadgeSink> badgeSink();
 
     // --- totals, read from and written to the user defaults at once (a missing key reads 0) ---
-    // A total never goes below 0: a lower value is stored, and read, as 0.
+    // A total never goes below 0: a lower value is stored, and read, as 0. Setting the messages or
+    // the circle total sets the app icon's badge to their sum: the icon is never moved on its own,
+    // so it cannot drift from the counts (pushes, server count replies, lists read, 圈子 opened).
     int64_t unReadMessageCount() const;
     void setUnReadMessageCount(int64_t count);
     int64_t unReadGroupCount() const;
@@ -106,6 +108,9 @@ class VKUnreadMessagesManager {
     void setFouthTableCanReloadNew(bool v) { fouthTableCanReloadNew_ = v; }
     bool fifthTableCanReloadNew() const { return fifthTableCanReloadNew_; }
     void setFifthTableCanReloadNew(bool v) { fifthTableCanReloadNew_ = v; }
+
+    // The icon badge from the totals held now: the messages total plus the circle total.
+    void showIconBadge();
 
   private:
     VKUnreadMessagesManager() = default;

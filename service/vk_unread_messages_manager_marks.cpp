@@ -43,7 +43,6 @@ void VKUnreadMessagesManager::cleanUnReadMessage() {
     setTabBarBadgeWithItem(kGroupItem);
     auto sink = badgeSink();
     if (!sink) return;
-    sink->setIconBadgeNumber(0);
     // Only through the messages tab that the last dot operation took.
     for (int tag = kFirstDotTag; tag <= kLastDotTag; ++tag) sink->hideMessageDotOfLastTab(tag);
 }

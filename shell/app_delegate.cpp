@@ -163,8 +163,7 @@ void AppDelegate::showMessageUnReadCount() {
     if (hasLoginKey()) {
         manager->getUnReadCount();
         manager->getUnReadGroupCount();
-        Application::shared().setApplicationIconBadgeNumber(manager->unReadMessageCount() +
-                                                            manager->unReadGroupCount());
+        manager->showIconBadge();
     } else {
         manager->cleanUnReadMessage();
     }
@@ -254,8 +253,6 @@ void AppDelegate::handlePush(const std::optional<std::string>& type, const std::
     }
     manager->setUnReadMessageCount(manager->unReadMessageCount() + 1);
     manager->setTabBarBadgeWithItem(kMessagesItem);
-    auto& app = Application::shared();
-    app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() + 1);
 }
 
 // --- lifecycle ---

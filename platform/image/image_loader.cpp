@@ -12,8 +12,10 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/image/image_memory_cache.h"
 #include "platform/net/http_client.h"
+#include "platform/net/reachability.h"
 
 namespace platform {
 namespace {
@@ -70,7 +72,7 @@ class ImageLoader::Impl {
             complete(completion, hit, std::nullopt, ImageCacheType::Memory, url);
             return 0;
         }
-        if (!options.retryFailed && failed_.count(url)) {
+        if (!options.retryFailed && !mayAskAgain(url)) {
             complete(completion, nullptr,
                      Error(ImageLoaderErrorCode::FailedBefore, "the image address failed before"),
                      ImageCacheType::None, url);
@@ -192,7 +194,30 @@ class ImageLoader::Impl {
     ImageMemoryCache memory_{kDefaultMemoryLimit};
     int64_t decodeBudget_ = kDefaultDecodeBudget;
     int64_t decodingBytes_ = 0;
-    std::set<std::string> failed_;
+    // An address the server failed: how many asks of it failed in a row, from when (elapsed time)
+    // a load asks again, and how often the network had come back when it last failed.
+    struct Failure {
+        int inARow = 0;
+        double askAgainAt = 0;
+        uint64_t networkReturns = 0;
+    };
+    std::map<std::string, Failure> failed_;
+
+    void noteFailure(const std::string& url) {
+        Failure& failure = failed_[url];
+        ++failure.inARow;
+        double wait = kFirstRetryWait;
+        for (int i = 1; i < failure.inARow && wait < kLongestRetryWait; ++i) wait *= 2;
+        failure.askAgainAt = RunLoop::main().uptime() + std::min(wait, kLongestRetryWait);
+        failure.networkReturns = Reachability::timesReachableAgain();
+    }
+
+    bool mayAskAgain(const std::string& url) const {
+        auto it = failed_.find(url);
+        if (it == failed_.end()) return true;
+        return RunLoop::main().uptime() >= it->second.askAgainAt ||
+               Reachability::timesReachableAgain() != it->second.networkReturns;
+    }
     std::map<std::string, ImageLoadOptions> lastOptions_;
     int maxRunning_ = kDefaultMaxDownloads;
 
@@ -443,7 +468,7 @@ class ImageLoader::Impl {
             memory_.put(job->url, image);
             failed_.erase(job->url);
         } else {
-            failed_.insert(job->url);
+            noteFailure(job->url);
         }
         if (!isCurrent(job, epoch)) return;
         if (image)
@@ -459,7 +484,7 @@ class ImageLoader::Impl {
         --running_;
         // The server said no (a status error): remember it. A transport error (code -1, e.g. no
         // network) may pass, so the address is asked again next time.
-        if (error.code != -1) failed_.insert(job->url);
+        if (error.code != -1) noteFailure(job->url);
         finish(job, nullptr, error, ImageCacheType::None);
         pump();
     }

@@ -36,7 +36,7 @@ namespace platform {
 inline constexpr const char* kImageLoaderErrorDomain = "ImageLoaderErrorDomain";
 enum class ImageLoaderErrorCode : long {
     EmptyURL = 1,      // nothing to load
-    FailedBefore = 2,  // the address failed earlier this run; not asked again
+    FailedBefore = 2,  // the address failed earlier this run; not asked again yet (hasFailed)
     NotAnImage = 3,    // the reply's bytes are no picture we can read (or would cost too much to)
 };
 constexpr const char* errorDomain(ImageLoaderErrorCode) {
@@ -46,7 +46,8 @@ constexpr const char* errorDomain(ImageLoaderErrorCode) {
 enum class ImageCacheType { None, Disk, Memory };
 
 struct ImageLoadOptions {
-    // Ask again for an address that failed earlier this run (otherwise it fails at once).
+    // Ask again for an address that failed earlier this run, at once (otherwise it is asked again
+    // only once its wait has passed or the network has come back, see ImageLoader::kFirstRetryWait).
     bool retryFailed = false;
     // Start only after every waiting normal load.
     bool lowPriority = false;
@@ -128,9 +129,18 @@ class ImageLoader {
     // asked for since the last reset().
     std::optional<ImageLoadOptions> lastOptions(const std::string& url) const;
 
-    // Whether the address failed earlier this run (a status error or bytes that are no image;
-    // a transport error, such as no network, does not count).
+    // Whether the address failed earlier this run (a status error or bytes that are no image, such as
+    // a Wi-Fi's sign-in page; a transport error, such as no network, does not count) and has not come
+    // since.
     bool hasFailed(const std::string& url) const;
+    // A failed address is asked again by the next load that shows it once a wait has passed since
+    // its last failure, or at once after the network has come back since then (Reachability): so a
+    // picture a portal answered with a page comes once the network is sound, and a broken address
+    // is asked at most once a wait, never in a loop. The wait is kFirstRetryWait seconds of elapsed
+    // time after the first failure and doubles with each failure in a row, up to kLongestRetryWait.
+    // Before that a load fails at once with FailedBefore, without a request.
+    static constexpr double kFirstRetryWait = 10;
+    static constexpr double kLongestRetryWait = 600;
 
     void setMaxConcurrentDownloads(int count);
     int maxConcurrentDownloads() const;

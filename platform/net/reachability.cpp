@@ -74,7 +74,10 @@ Reachability::Status Reachability::probe() {
 
 namespace {
 
+std::atomic<uint64_t> reachableAgain{0};
+
 void notifyChange(Reachability::Status status) {
+    if (status != Reachability::Status::NotReachable) reachableAgain.fetch_add(1);
     dispatchMain([status] {
         NotificationCenter::defaultCenter().post(
             kNetworkReachabilityChangedNotification,
@@ -83,6 +86,10 @@ void notifyChange(Reachability::Status status) {
 }
 
 }  // namespace
+
+uint64_t Reachability::timesReachableAgain() {
+    return reachableAgain.load();
+}
 
 void Reachability::record(Status status) {
     Status previous = status_.exchange(status);

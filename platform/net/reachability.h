@@ -8,6 +8,7 @@
 // and the runner can force the state.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,10 @@ class Reachability {
     std::optional<Status> forcedStatus() const;
 
     static const char* statusName(Status status);
+
+    // How many times in this run the state has changed to one that counts as reachable (the network
+    // came back), forced changes included. Any thread.
+    static uint64_t timesReachableAgain();
 
   private:
     Reachability() = default;

@@ -32,6 +32,7 @@
 #include "service/vk_unread_messages_manager.h"
 #include "service/wns_utils.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/icon_badge_only.h"
 #include "tests/support/scoped_offline.h"
 
 using namespace platform;
@@ -228,7 +229,10 @@ TEST_F(AccountScreensTest, ASignInThatCompletesAfterTheScreenWasLeftStillSignsIn
     login.reset();
     ASSERT_FALSE(gone.lock());
     auto unread = VKUnreadMessagesManager::shareUnreadMessageManager();
+    showTheIconBadge();
     unread->setUnReadMessageCount(4);
+    Application::shared().setApplicationIconBadgeNumber(0);
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"chat":4}})");
     server().holdReplies(false);
     ASSERT_TRUE(runUntil([&] { return !refreshed.empty(); }));
     EXPECT_EQ(refreshed, std::vector<std::string>{"YES"});

@@ -27,6 +27,7 @@
 #include "service/vk_location_manager.h"
 #include "service/vk_unread_messages_manager.h"
 #include "service/vk_wallet_manager.h"
+#include "tests/app/icon_badge_only.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 class AppScreenTest : public testsupport::SampleServerTest {

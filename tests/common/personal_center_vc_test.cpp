@@ -49,9 +49,12 @@ TEST_F(PersonalCenterTest, TheTabShowsTheUserPageOfTheShareHostAndServesOnlyIt) 
     EXPECT_EQ(answers, std::vector<std::string>{"kweb.execCallback('b','key-7')"});
 }
 
+// The icon shows the messages left: the circle's news are read.
 TEST_F(PersonalCenterTest, OpeningTheTabLowersTheIconBadgeByTheCircleCount) {
-    Application::shared().setApplicationIconBadgeNumber(5);
+    showTheIconBadge();
+    VKUnreadMessagesManager::shareUnreadMessageManager()->setUnReadMessageCount(2);
     VKUnreadMessagesManager::shareUnreadMessageManager()->setUnReadGroupCount(3);
+    ASSERT_EQ(Application::shared().applicationIconBadgeNumber(), 5);
     showTab();
     EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 2);
     EXPECT_EQ(VKUnreadMessagesManager::shareUnreadMessageManager()->unReadGroupCount(), 0);

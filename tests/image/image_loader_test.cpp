@@ -16,6 +16,7 @@
 #include "platform/foundation/main_thread.h"
 #include "tests/image/image_samples.h"
 #include "tests/support/main_thread_probe.h"
+#include "tests/support/scoped_offline.h"
 #include "tools/sample-server/testing/sample_server_test.h"
 
 using platform::Error;
@@ -377,6 +378,74 @@ TEST_F(ImageLoaderTest, ARetryThatSucceedsClearsTheFailure) {
     retry.retryFailed = true;
     EXPECT_TRUE(loadAndWait(url, retry).image);
     EXPECT_FALSE(loader().hasFailed(url));
+}
+
+// A picture a Wi-Fi's sign-in page answered for (a page under status 200), or a status error: the
+// address is not asked again at once, but by the first load that shows it once its wait has passed,
+// the wait doubling with each failure in a row up to the longest; a picture that then comes is shown
+// and the failure forgotten.
+TEST_F(ImageLoaderTest, AFailedAddressIsAskedAgainByALaterShowingOnceItsWaitHasPassed) {
+    const struct {
+        const char* path;
+        sampleserver::Reply failure;
+    } cases[] = {
+        {"/img/portal.png", {200, "<html><body>请登录上网</body></html>", "text/html"}},
+        {"/img/busy.png", {503, "busy", "text/plain"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string url = this->url(c.path);
+        server().setReply(c.path, "", c.failure);
+        double wait = ImageLoader::kFirstRetryWait;
+        for (int failures = 1; failures <= 8; ++failures) {
+            SCOPED_TRACE(failures);
+            const Outcome failed = loadAndWait(url);
+            ASSERT_TRUE(failed.error);
+            EXPECT_FALSE(failed.error->is(platform::ImageLoaderErrorCode::FailedBefore));
+            EXPECT_TRUE(loader().hasFailed(url));
+            const size_t asked = requestsFor(c.path);
+            // Shown again before the wait has passed: fails at once, without a request.
+            advance(wait - 0.5);
+            Outcome early;
+            loader().load(url, {}, into(early));
+            ASSERT_TRUE(early.done);
+            ASSERT_TRUE(early.error);
+            EXPECT_TRUE(early.error->is(platform::ImageLoaderErrorCode::FailedBefore));
+            settle();
+            EXPECT_EQ(requestsFor(c.path), asked);
+            advance(0.5);
+            wait = std::min(wait * 2, ImageLoader::kLongestRetryWait);
+        }
+        // The network is sound again: the next showing gets the picture.
+        serve(c.path, Image::filled(2, 2, {4, 5, 6, 255})->encodePNG());
+        const size_t asked = requestsFor(c.path);
+        const Outcome shown = loadAndWait(url);
+        ASSERT_TRUE(shown.image);
+        EXPECT_EQ(requestsFor(c.path), asked + 1);
+        EXPECT_FALSE(loader().hasFailed(url));
+    }
+}
+
+// The network coming back lets every failed address be asked at its next showing, whatever its
+// wait; a network that only goes down does not.
+TEST_F(ImageLoaderTest, AFailedAddressIsAskedAgainAtOnceOnceTheNetworkHasComeBack) {
+    const std::string path = "/img/grid-icon.png";
+    const std::string url = this->url(path);
+    server().setReply(path, "", sampleserver::Reply{200, "<html>portal</html>", "text/html"});
+    ASSERT_TRUE(loadAndWait(url).error);
+    ASSERT_TRUE(loader().hasFailed(url));
+
+    {
+        testsupport::ScopedOffline offline;
+        Outcome whileDown;
+        loader().load(url, {}, into(whileDown));
+        ASSERT_TRUE(whileDown.done);
+        EXPECT_TRUE(whileDown.error && whileDown.error->is(platform::ImageLoaderErrorCode::FailedBefore));
+    }
+    serve(path, Image::filled(2, 2, {7, 8, 9, 255})->encodePNG());
+    const Outcome back = loadAndWait(url);
+    EXPECT_TRUE(back.image);
+    EXPECT_EQ(requestsFor(path), 2u);
 }
 
 TEST_F(ImageLoaderTest, ATransportErrorIsNotRememberedAsAFailure) {

@@ -151,8 +151,11 @@ TEST_F(MessageRowsTest, ARowFilledSeveralTimesInOneTurnShowsExactlyItsLastPartne
     }
 }
 
+// The icon then shows what the server counts, whatever it showed before.
 TEST_F(MessageRowsTest, DraggingTheBadgeAwayMarksTheChatReadThenAsksForTheUnreadCounts) {
     useBundledData();
+    showTheIconBadge();
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"chat":1,"tz":"2"}})");
     manager().setUid(std::string("k1"));
     auto cell = noteCell();
     cell->setFrame(Rect(0, 0, 375, 80));

@@ -35,6 +35,7 @@ class MessageVCTest : public AppScreenTest {
     void SetUp() override {
         AppScreenTest::SetUp();
         registerMessagesScenes();
+        showTheIconBadge();
     }
     void TearDown() override {
         HttpClient::shared().setOffline(false);
@@ -296,6 +297,38 @@ TEST_F(MessageVCTest, NoticesPageByTheOldestIdAndAPageOfNineteenEndsPaging) {
     ui().runUntilIdle();
     EXPECT_FALSE(footer(1)->isRefreshing()) << "no more pages: the footer stops at once";
     EXPECT_EQ(requestsTo("ashx/sys/sys_message.ashx", "list").size(), 2u);
+}
+
+// A notice pushed while page 1 is shown is on no page the user has seen: loading an older page
+// leaves its count, its dot and its share of the 消息 badge; the refresh that shows the newest
+// notices clears them.
+TEST_F(MessageVCTest, AnOlderNoticesPageLeavesTheUnreadMarkOfANewerNoticeAndARefreshClearsIt) {
+    signIn();
+    writeDataFile("ashx/sys/sys_message.ashx/list.json", noticesPage(120, 20));
+    writeDataFile("ashx/sys/sys_message.ashx/list@pagIndex=2.json", noticesPage(100, 20));
+    show();
+    settle();
+    switchTo(1);
+    settle();
+    ASSERT_EQ(rows(1), 20u);
+
+    // The push of a new notice.
+    unread().setNoteUnReadMessages(unread().noteUnReadMessages() + 1);
+    unread().setUnReadMessageCount(unread().unReadMessageCount() + 1);
+    dot(1)->setHidden(false);
+
+    footer(1)->beginRefreshing();
+    settle();
+    ASSERT_EQ(rows(1), 40u);
+    EXPECT_EQ(unread().noteUnReadMessages(), 1);
+    EXPECT_EQ(unread().unReadMessageCount(), 1);
+    EXPECT_FALSE(dot(1)->isHidden());
+
+    header(1)->beginRefreshing();
+    settle();
+    EXPECT_EQ(unread().noteUnReadMessages(), 0);
+    EXPECT_EQ(unread().unReadMessageCount(), 0);
+    EXPECT_TRUE(dot(1)->isHidden());
 }
 
 // A page of `count` chat partners with the ids first, first + 1, ..., each with `unread` messages

@@ -427,6 +427,8 @@ const std::vector<Operation>& operations() {
          }},
         {"postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess", 1,
          [](Call& c) { c.m().postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(T("1"), c.block(0)); }},
+        {"requestOwnArticleForChange", 2,
+         [](Call& c) { c.m().requestOwnArticleForChange(T("1"), c.block(0), c.block(1)); }},
         {"postReplayArticleWithAnswer_BlockHandleIsSuccess", 1,
          [](Call& c) { c.m().postReplayArticleWithAnswer_BlockHandleIsSuccess(T("1"), c.block(0)); }},
         {"postThanksArticleBlockHandleIsSuccess", 1,
@@ -780,6 +782,8 @@ const std::vector<NoReplyDecision>& noReplyDecisions() {
         {"postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess", silent},
         {"postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess", silent},
         {"postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess", silent},
+        // 编辑 of one's own article says a read that did not come: the failure block.
+        {"requestOwnArticleForChange", answers, 1},
         // The circle header and the circle chooser's three lists keep what they show.
         {"requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess", silent},
         {"requestCommonGroupListWithKey_BlockHandelSuccess", silent},

@@ -281,4 +281,94 @@ TEST_F(ActResultsTest, ADeleteTakenAfterAnotherAccountSignedInStillDropsTheItems
     }
 }
 
+// An own article deleted on another phone: its edit's read, or its delete's refusal and then the
+// read, finds the server saying it is gone (a text in place of the article, or an empty list):
+// its stored rows go and the delete is announced, and the caller hears the refusal with the
+// server's reason. A refusal, a reply without its record and no reply keep the rows.
+TEST_F(ActResultsTest, AnOwnArticleTheServerSaysIsGoneLeavesTheStoreAndAnyOtherEndKeepsIt) {
+    const char* kNews = "/ashx/news/sys_FriendNews.ashx";
+    const struct {
+        const char* name;
+        std::optional<sampleserver::Reply> mydel;  // none: the edit's read alone
+        sampleserver::Reply show;
+        const char* heard;  // what the caller hears
+        bool gone;
+    } cases[] = {
+        {"edit: a text in its place",
+         std::nullopt,
+         {200, R"({"code":"200","datas":"文章不存在"})"},
+         "refused: gone",
+         true},
+        {"edit: an empty list", std::nullopt, {200, R"({"code":200,"datas":[]})"}, "refused: gone", true},
+        {"edit: refused",
+         std::nullopt,
+         {200, R"({"code":"-1","message":"无权编辑"})"},
+         "refused:无权编辑",
+         false},
+        {"edit: no record", std::nullopt, {200, R"({"code":200,"datas":null})"}, "refused:", false},
+        {"edit: no reply", std::nullopt, {502, ""}, "no reply", false},
+        {"edit: the article",
+         std::nullopt,
+         {200, R"({"code":200,"datas":{"ID":1208,"title":"旧"}})"},
+         "info 旧",
+         false},
+        {"delete: refused, then gone",
+         sampleserver::Reply{200, R"({"code":"-1","message":"文章不存在"})"},
+         {200, R"({"code":200,"datas":"文章不存在"})"},
+         "refused:文章不存在 gone",
+         true},
+        {"delete: refused, still there",
+         sampleserver::Reply{200, R"({"code":"-1","message":"稍后再试"})"},
+         {200, R"({"code":200,"datas":{"ID":1208}})"},
+         "refused:稍后再试",
+         false},
+        {"delete: refused, no reply to the read",
+         sampleserver::Reply{200, R"({"code":"-1"})"},
+         {502, ""},
+         "refused:",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& row : storedRows<ArticleModel>(ArticleModel::kEntityName))
+            context_->deleteObject(row);
+        ASSERT_TRUE(context_->save());
+        insertRow<ArticleModel>({{"articleID", "1208"}, {"type", "arttext"}});
+        manager().setUid(std::string("key-of-a"));
+        server().setReply(kNews, "show", c.show);
+        if (c.mydel) server().setReply(kNews, "mydel", *c.mydel);
+        std::vector<ItemAct> announced;
+        auto token = platform::NotificationCenter::defaultCenter().addObserver(
+            RequestManager::kActConfirmed, [&](const platform::Notification& note) {
+                if (auto act = ItemAct::from(note)) announced.push_back(*act);
+            });
+        std::vector<std::string> heard;
+        const auto refused = [&heard](const RequestFailure& failure, bool gone) {
+            heard.push_back((failure.isRefusal() ? "refused:" + failure.message : std::string("no reply")) +
+                            (gone ? " gone" : ""));
+        };
+        if (c.mydel)
+            manager().postDeleteSelfArticleWithArticleID_BlockHandleIsSuccess(
+                "1208", [&heard](bool ok) { heard.push_back(ok ? "deleted" : "not deleted"); }, refused);
+        else
+            manager().requestOwnArticleForChange(
+                "1208",
+                [&heard](const std::optional<Json>& dic) {
+                    heard.push_back("info " + (dic ? dic->value("title", std::string()) : "none"));
+                },
+                refused);
+        settleRequests();
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        const size_t rows = storedRows<ArticleModel>(ArticleModel::kEntityName,
+                                                     platform::Predicate::where("articleID", "1208"))
+                                .size();
+        EXPECT_EQ(rows == 0, c.gone);
+        ASSERT_EQ(announced.size(), c.gone ? 1u : 0u);
+        if (c.gone) {
+            EXPECT_EQ(announced[0].kind, ItemAct::Kind::articleDelete);
+            EXPECT_EQ(announced[0].itemID, "1208");
+        }
+    }
+}
+
 }  // namespace

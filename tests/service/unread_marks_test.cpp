@@ -51,18 +51,19 @@ TEST_F(UnreadSinkTest, EachItemsBadgeIsItsOwnTotalFromOneUp) {
     unread_->setUnReadEmergencyCount(4);
     unread_->setUnReadMessageCount(250);
     unread_->setUnReadGroupCount(0);
+    takeCalls();
     for (size_t item : {1, 2, 3, 7}) unread_->setTabBarBadgeWithItem(item);
     // Any item but 1 and 2 shows the circle total.
     EXPECT_EQ(takeCalls(), (Calls{"tab 1 4", "tab 2 250", "tab 3 -", "tab 7 -"}));
 
     const struct {
         int64_t total;
-        const char* call;
-    } cases[] = {{1, "tab 2 1"}, {0, "tab 2 -"}, {-2, "tab 2 -"}};
+        Calls calls;  // the icon as the total is written, then the badge
+    } cases[] = {{1, {"icon 1", "tab 2 1"}}, {0, {"icon 0", "tab 2 -"}}, {-2, {"icon 0", "tab 2 -"}}};
     for (const auto& c : cases) {
         unread_->setUnReadMessageCount(c.total);
         unread_->setTabBarBadgeWithItem(2);
-        EXPECT_EQ(takeCalls(), Calls{c.call}) << c.total;
+        EXPECT_EQ(takeCalls(), c.calls) << c.total;
     }
 }
 
@@ -90,9 +91,10 @@ TEST_F(UnreadSinkTest, CleanZeroesMessagesAndCircleThenClearsTheirMarksAndTheIco
     unread_->setChatUnReadMessages(6);
     unread_->setZanUnReadMessages(1);
     unread_->setUnReadCount(9);
+    takeCalls();
     unread_->cleanUnReadMessage();
-    EXPECT_EQ(takeCalls(), (Calls{"tab 2 -", "tab 3 -", "icon 0", "clear 50", "clear 51", "clear 52",
-                                  "clear 53", "clear 54"}));
+    EXPECT_EQ(takeCalls(), (Calls{"icon 2", "icon 0", "tab 2 -", "tab 3 -", "clear 50", "clear 51",
+                                  "clear 52", "clear 53", "clear 54"}));
     EXPECT_EQ(unread_->unReadMessageCount(), 0);
     EXPECT_EQ(unread_->unReadGroupCount(), 0);
     EXPECT_EQ(unread_->chatUnReadMessages(), 0);
@@ -118,7 +120,45 @@ TEST_F(UnreadSinkTest, AServerRefreshReportsTheMessagesBadgeAndTheDotsOfItsCount
                       R"({"code":200,"data":{"chat":2,"tz":"3","yq":0,"zan":null}})");
     unread_->getUnReadCount();
     settleRequests();
-    EXPECT_EQ(takeCalls(), (Calls{"tab 2 5", "hide 52", "hide 53", "hide 54", "show 50", "show 51"}));
+    EXPECT_EQ(takeCalls(),
+              (Calls{"icon 5", "tab 2 5", "hide 52", "hide 53", "hide 54", "show 50", "show 51"}));
+}
+
+// The icon badge is the messages total plus the circle total as they stand after every change,
+// whoever changes them: pushes, the server's two count replies, a list read, 圈子 opened, a
+// clean. It is never moved by a step of its own, so it cannot drift from the counts.
+TEST_F(UnreadSinkTest, TheIconBadgeIsTheSumOfTheTotalsAfterEveryChangeTheServersCountsIncluded) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    const auto lastIcon = [&] {
+        const Calls calls = takeCalls();
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->starts_with("icon ")) return *it;
+        return std::string("no icon");
+    };
+    // Two pushes.
+    unread_->setUnReadMessageCount(unread_->unReadMessageCount() + 1);
+    unread_->setUnReadMessageCount(unread_->unReadMessageCount() + 1);
+    EXPECT_EQ(lastIcon(), "icon 2");
+    // The circle's count reply: 3 news the pushes never told.
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":200,"datas":"3"})");
+    unread_->getUnReadGroupCount();
+    settleRequests();
+    EXPECT_EQ(lastIcon(), "icon 5");
+    // 圈子 opened.
+    unread_->setUnReadGroupCount(0);
+    EXPECT_EQ(lastIcon(), "icon 2");
+    // Read on another phone: the server counts 1.
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"1"}})");
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(lastIcon(), "icon 1");
+    // A count reply that fails changes nothing.
+    server().setReply("/ashx/sys/sys_message.ashx", "message", sampleserver::Reply{502, ""});
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(lastIcon(), "no icon");
+    unread_->cleanUnReadMessage();
+    EXPECT_EQ(lastIcon(), "icon 0");
 }
 
 // A change of sign-in, as saveUid announces it, takes what was counted and loaded for the sign-in

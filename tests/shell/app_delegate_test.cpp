@@ -221,7 +221,7 @@ TEST_F(AppDelegateTest, LaunchWithAKeySetsTheIconBadgeFromTheStoredTotalsBeforeT
     waitUntil([&] { return unread().unReadMessageCount() == 6 && unread().unReadGroupCount() == 0; });
     EXPECT_EQ(badge(2), "6");
     EXPECT_EQ(badge(3), std::nullopt);
-    EXPECT_EQ(iconBadge(), 5) << "the replies update the tab badges, not the icon badge";
+    EXPECT_EQ(iconBadge(), 6) << "the icon is the counts the replies brought: 6 messages, no circle news";
     EXPECT_EQ(unread().chatUnReadMessages(), 2);
     EXPECT_EQ(unread().noteUnReadMessages(), 3);
     EXPECT_EQ(unread().concernUnReadMessages(), 1);

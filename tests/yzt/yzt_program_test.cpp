@@ -558,12 +558,13 @@ TEST_F(YztProgram, EventsOfOneCommandMatchInAnyOrderButEarlierCommandsStayBehind
                        "expect-event action=listuser\n"
                        "push {\"type\":\"104\"}\n"
                        "push {\"type\":\"105\"}\n"
-                       "expect-event badge: 2\n"
-                       "expect-event badge: 1\n");
+                       "expect-event badge: 16\n"
+                       "expect-event badge: 15\n");
     EXPECT_EQ(r.status, 1) << r.output;
     // The matched event itself is used up; the badge of an earlier command is behind the later one.
+    // (The icon is the sample data's counts, 11 messages and 3 circle news, and then one a push.)
     EXPECT_TRUE(contains(r.output, "error: line 5: no event contains \"action=listuser\"")) << r.output;
-    EXPECT_TRUE(contains(r.output, "error: line 9: no event contains \"badge: 1\"")) << r.output;
+    EXPECT_TRUE(contains(r.output, "error: line 9: no event contains \"badge: 15\"")) << r.output;
     EXPECT_FALSE(contains(r.output, "error: line 4")) << r.output;
 }
 
