@@ -53,7 +53,7 @@ bool WritesAwaitingRoom::isWaiting(const void* owner) const {
 
 void WritesAwaitingRoom::retry() {
     assertMainThread(__PRETTY_FUNCTION__);
-    // A write made during a try would queue another retry; this one covers it.
+    // A retry asked for during a try (a writer's call) is this one.
     if (retrying_) return;
     retrying_ = true;
     // Each owner is tried once, by its identity: a write may make others wait or leave meanwhile.
@@ -71,7 +71,12 @@ void WritesAwaitingRoom::retry() {
 }
 
 void WritesAwaitingRoom::roomMayHaveComeBack() {
-    if (!gAnyWaiting || gRetryQueued.exchange(true)) return;
+    if (!gAnyWaiting) return;
+    // A file that a waiting write made during a try is that write's own, not room come back: a write
+    // of several files with room for its first only (a draft's first picture) would otherwise bring
+    // a retry at every turn of the loop, writing the same picture again and again.
+    if (RunLoop::main().isMainThread() && shared().retrying_) return;
+    if (gRetryQueued.exchange(true)) return;
     RunLoop::main().post([] {
         gRetryQueued = false;
         shared().retry();

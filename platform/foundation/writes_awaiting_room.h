@@ -37,7 +37,8 @@ class WritesAwaitingRoom {
     // try (another owner's) is tried at the next chance.
     void retry();
     // A write succeeded somewhere: a retry is queued for the main loop's next turn when anything
-    // waits. Any thread.
+    // waits. Any thread. A file written by a waiting write during a try is not a chance: the write
+    // made only in part waits for the next one (another write, the front, the timer).
     static void roomMayHaveComeBack();
 
     // A new launch (the runner's relaunch, as a kill and a new process are): nothing waits.

@@ -97,6 +97,44 @@ TEST_F(WritesAwaitingRoomTest, OnADiskThatStaysFullTheWriteKeepsWaitingOneRetryA
     EXPECT_EQ(writer.tries, 3);
 }
 
+// A write of two files on a disk with room for the first only (a draft's first picture goes, its
+// second finds no room and the draft takes the first back): the first file that went through is the
+// queue's own write, not room come back. It brings no retry of its own at the next turn, which would
+// write the picture again and again with nothing else happening; the write waits for the next chance.
+TEST_F(WritesAwaitingRoomTest, AWriteMadeOnlyInPartBringsNoRetryOfItsOwn) {
+    struct TwoFiles {
+        std::filesystem::path first, second;
+        int tries = 0;
+        bool write() {
+            ++tries;
+            setDiskFull(false);
+            const bool firstWent = writeFileAtomically(first, "picture");
+            setDiskFull(true);  // no room left for the second
+            const bool secondWent = writeFileAtomically(second, "draft");
+            std::filesystem::remove(first);  // no file of it stays without the other
+            return firstWent && secondWent;
+        }
+    } writer{file("picture.png"), file("draft.json")};
+    setDiskFull(true);
+    queue().wait(&writer, [&writer] { return writer.write(); });
+
+    queue().retry();  // the app came to the front
+    EXPECT_EQ(writer.tries, 1);
+    for (int turn = 0; turn < 5; ++turn) loop().runOnce();
+    ASSERT_EQ(writer.tries, 1) << "the write's own first file brought a retry at each turn";
+    EXPECT_TRUE(queue().isWaiting(&writer));
+
+    // A chance from outside still comes: another write that went through, and the timer.
+    setDiskFull(false);
+    ASSERT_TRUE(writeFileAtomically(file("other.json"), "{}"));
+    for (int turn = 0; turn < 5; ++turn) loop().runOnce();
+    EXPECT_EQ(writer.tries, 2);
+    advance(WritesAwaitingRoom::kRetryInterval);
+    EXPECT_EQ(writer.tries, 3);
+    EXPECT_TRUE(queue().isWaiting(&writer));
+    queue().drop(&writer);
+}
+
 // A sign-in's key the disk had no room for is written once there is room, with no later change of
 // the defaults: a kill after that keeps the user signed in.
 TEST_F(WritesAwaitingRoomTest, ASignInsKeyTheDiskHadNoRoomForIsWrittenOnceThereIsRoom) {

@@ -3,9 +3,13 @@
 #include "service/post_drafts.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/full_disk.h"
@@ -220,6 +224,50 @@ TEST_F(PostDraftsOnAFullDiskTest, ADraftWaitingForRoomIsWrittenByTheNextWriteTha
     EXPECT_EQ(kept->draft.text, "叶片发黄");
     ASSERT_EQ(kept->draft.pictures.size(), 1u);
     EXPECT_EQ(kept->draft.pictures[0]->width(), 3);
+}
+
+// A disk with room for a draft's first picture but not its second (here: no file may grow past 64 KB):
+// the draft takes the first picture back and waits. The picture it wrote during the queue's try is
+// its own and brings no retry: the loop has nothing to run until another chance comes, instead of
+// writing the picture at every turn.
+TEST_F(PostDraftsOnAFullDiskTest, ADraftWithRoomForItsFirstPictureOnlyIsNotWrittenAgainAtEveryTurn) {
+    testsupport::TempDir home;
+    PostDrafts drafts(home / "Drafts");
+    std::vector<uint8_t> noise(300 * 300 * 4);
+    uint32_t seed = 12345;
+    for (auto& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    const auto small = platform::Image::filled(3, 2, {10, 20, 30, 255});
+    const auto large = platform::Image::fromPixels(300, 300, std::move(noise));
+    ASSERT_GT(large->encodePNG().size(), 64u * 1024u);
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string id = drafts.keepQuestion({"501", "叶片发黄", {small, large}, "4"});
+    drafts.postEnded(id, false);
+    settle();
+    platform::WritesAwaitingRoom::shared().retry();  // the app came to the front
+    bool ranAgain = false;
+    for (int turn = 0; turn < 5; ++turn) ranAgain = loop().runOnce() || ranAgain;
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ranAgain) << "the draft's own first picture brought a retry";
+    EXPECT_FALSE(drafts.isWritten(id));
+    // With room, the next chance writes it whole.
+    ASSERT_TRUE(platform::writeFileAtomically(home / "other.json", "{}"));
+    settle();
+    EXPECT_TRUE(drafts.isWritten(id));
+    auto kept = drafts.newestQuestion("501");
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->draft.pictures.size(), 2u);
+    EXPECT_EQ(kept->draft.pictures[1]->width(), 300);
 }
 
 TEST(PostDraftsTest, ADraftWaitingInMemoryEndsWithItsPostOrItsScreen) {
