@@ -1,5 +1,6 @@
 #include "wallet/payments_under_way.h"
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -26,7 +27,16 @@ struct UnderWay {
     // 确认支付 of the screens opened for the answer since, shown disabled until it is settled.
     std::vector<std::shared_ptr<BusyHold>> shownDisabled;
     bool checking = false;
+    // Which news of the payment this entry holds: set when it is taken and again when the chat app
+    // says "paid". A check answers for the news it was sent after; a "not paid" sent before a newer
+    // "paid" says nothing of it.
+    uint64_t news = 0;
 };
+
+uint64_t freshNews() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 std::map<std::string, UnderWay>& table() {
     static auto* underWay = new std::map<std::string, UnderWay>;
@@ -63,11 +73,14 @@ void sayOutcome(const UnderWay& settled, bool paid, const std::weak_ptr<View>& t
     if (settled.fromWallet) ToastHelper::showError_toView(kNotPaid, toastView.lock());
 }
 
-// A check of `paySN` answered for the answer's payment.
-void checkAnswered(const std::string& answerID, const std::string& paySN, bool paid,
+// A check of `paySN`, sent when the payment's news was `news`, answered for the answer's payment.
+void checkAnswered(const std::string& answerID, const std::string& paySN, uint64_t news, bool paid,
                    const std::weak_ptr<View>& toastView) {
     const auto found = table().find(answerID);
     if (found == table().end() || found->second.payment.paySN != paySN) return;
+    // The chat app said "paid" after this check went: its "not paid" is older than that, and the
+    // payment stays under way for the check of the "paid".
+    if (!paid && found->second.news != news) return;
     const UnderWay settled = found->second;
     // The delegate's check may have settled it on disk first (a chat-app "paid"): then it is said there.
     const bool stillKept = chatrequests::paymentOutcomeKnown(settled.payment, paid);
@@ -79,8 +92,10 @@ bool take(const chatrequests::Payment& payment, bool fromWallet, std::shared_ptr
     if (table().count(payment.answerID)) return false;
     if (!hold) hold = ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, payment.answerID);
     if (!hold) return false;
-    table()[payment.answerID] = UnderWay{
+    UnderWay entry{
         payment, fromWallet, RequestManager::shareWithMessagesManager()->doer(), std::move(hold), {}};
+    entry.news = freshNews();
+    table()[payment.answerID] = std::move(entry);
     return true;
 }
 
@@ -89,8 +104,10 @@ bool take(const chatrequests::Payment& payment, bool fromWallet, std::shared_ptr
 void outcomeNotKnown(const chatrequests::Payment& payment, bool fromWallet, std::shared_ptr<BusyHold> hold) {
     const auto found = table().find(payment.answerID);
     if (found != table().end() && found->second.payment.paySN == payment.paySN) {
-        // The same order: a hold handed over again stays with it.
+        // The same order: a hold handed over again stays with it, and news of it (the chat app's
+        // "paid") outdates the checks sent before.
         if (hold && found->second.hold != hold) found->second.shownDisabled.push_back(std::move(hold));
+        found->second.news = freshNews();
         return;
     }
     // An earlier order of the answer whose outcome became known meanwhile has left; one still in the
@@ -130,6 +147,7 @@ void check(const std::string& answerID, std::weak_ptr<View> toastView) {
     if (chatrequests::paymentCheckUnderWay(payment.payment)) return;
     payment.checking = true;
     const std::string paySN = payment.payment.paySN;
+    const uint64_t news = payment.news;
     // The check is out until its handlers are gone, run or dropped unrun (an ended sign-in): a check
     // that failed, was refused or never came back leaves the payment to be checked again.
     auto out = std::shared_ptr<void>(nullptr, [answerID, paySN](void*) {
@@ -138,7 +156,9 @@ void check(const std::string& answerID, std::weak_ptr<View> toastView) {
     });
     manager->validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
         paySN,
-        [out, answerID, paySN, toastView](bool paid) { checkAnswered(answerID, paySN, paid, toastView); },
+        [out, answerID, paySN, news, toastView](bool paid) {
+            checkAnswered(answerID, paySN, news, paid, toastView);
+        },
         [out](const Error&) {}, [out](const RequestFailure&) {});
 }
 

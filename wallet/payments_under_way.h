@@ -12,9 +12,9 @@
 // be: when its payment screen opens, when the network comes back and when the app comes to the
 // front (checkAll), and at launch and sign-in. A check that gets no answer, fails at once or is
 // refused says nothing of the payment: the payment stays under way and is checked again at the next
-// of those moments. A payment the application delegate is checking already (the chat app's "paid")
-// is left to it; its answers come here (answered).
-// Main thread only.
+// of those moments. A check answers for what was known when it went: its "not paid" says nothing of
+// a payment the chat app has called paid since. A payment the application delegate is checking already (the
+// chat app's "paid") is left to it; its answers come here (answered). Main thread only.
 
 #include <memory>
 #include <string>
