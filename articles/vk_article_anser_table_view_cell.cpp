@@ -168,6 +168,8 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     zanButton_->setImageNamed(isCover_ ? "赞文章.png" : "未赞文章.png");
     // Busy while a like of this comment is out, from whatever cell sent it.
     ActsUnderWay::shared().show(*zanButton_, ItemAct::Kind::commentLike, fieldText("ID"));
+    // 删除 waits while a delete of this comment is out, from whatever cell sent it.
+    ActsUnderWay::shared().show(*managerButton_, ItemAct::Kind::commentDelete, fieldText("ID"));
     zanCountLabel_->setText(shown::countText(platform::member(model_, "zan")));
     answerLabel_->setText(shown::stringOrNumberText(platform::member(model_, "Content")));
     // Address.
@@ -217,15 +219,21 @@ void VKArticleAnserTableViewCell::managerIT() {
 
 void VKArticleAnserTableViewCell::deleteComment(const std::string& commentID,
                                                 const std::optional<std::string>& articleID) {
+    // The comment's delete, not this button's: while it is out, no cell of the comment sends another
+    // (nor asks again for a comment that may be gone by its end).
+    auto busy = ActsUnderWay::shared().take(ItemAct::Kind::commentDelete, commentID);
+    if (!busy) return;
     ToastHelper::showSuccess_toView("正在删除，请稍后！", window());
     // The answer reaches the comment by its id and its article's, whatever screen is on top then
     // and whatever row the cell shows by then.
     requestManager_->postDeleteManagerArticleAnswerWithAnswerID_ArticleID_BlockHandleIsSuccess(
-        commentID, articleID, [commentID, articleID = articleID.value_or("")](bool deleted) {
+        commentID, articleID,
+        platform::releasingAfter(std::move(busy), [commentID,
+                                                   articleID = articleID.value_or("")](bool deleted) {
             if (deleted)
                 NotificationCenter::defaultCenter().post(
                     notification::kDeleteArticleAnswer, {{"articleID", articleID}, {"commentID", commentID}});
-        });
+        }));
 }
 
 void VKArticleAnserTableViewCell::jumpToUser() {

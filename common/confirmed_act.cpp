@@ -1,16 +1,19 @@
 #include "common/confirmed_act.h"
 
+#include "service/sign_in_change.h"
+
 namespace {
 
 // The alert is its own delegate: it keeps the acts made at the tap, and runs the pressed one once it
-// has been dismissed.
+// has been dismissed, while the sign-in that asked is still the one signed in.
 class ConfirmedActAlert : public platform::AlertView, public platform::AlertViewDelegate {
   public:
     ConfirmedActAlert(std::optional<std::string> title, std::optional<std::string> message,
                       std::vector<ConfirmedChoice> choices, StillThere stillThere)
         : AlertView(std::move(title), std::move(message)),
           choices_(std::move(choices)),
-          stillThere_(std::move(stillThere)) {}
+          stillThere_(std::move(stillThere)),
+          signIn_(signInChangeCount()) {}
 
     void alertViewDidDismiss(platform::AlertView&, long index) override {
         // Once only, whatever the index: the acts go with the alert.
@@ -20,12 +23,17 @@ class ConfirmedActAlert : public platform::AlertView, public platform::AlertView
         if (index < 1 || static_cast<size_t>(index) > choices.size()) return;
         auto& act = choices[static_cast<size_t>(index) - 1].act;
         if (!act || (stillThere && !stillThere())) return;
+        // Every act confirmed here is its asker's (an own delete, a moderator's): one whose sign-in
+        // has ended meanwhile (the key refused on the way back into the app, another account) is
+        // done by nobody.
+        if (signInChangeCount() != signIn_) return;
         act();
     }
 
   private:
     std::vector<ConfirmedChoice> choices_;
     StillThere stillThere_;
+    uint64_t signIn_;
 };
 
 }  // namespace

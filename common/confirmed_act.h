@@ -12,7 +12,9 @@
 //              [answer] { return !answer->gone; });
 //
 // The alert shows "取消" first (index 0, the cancel button), then one button per choice; it holds its
-// acts until it is dismissed, and runs the pressed one after the dismissal. Main thread only.
+// acts until it is dismissed, and runs the pressed one after the dismissal. A confirmation belongs to
+// the sign-in it was asked under: once that sign-in has ended (signed out, another account), the
+// pressed choice acts on none. Main thread only.
 
 #include <functional>
 #include <memory>

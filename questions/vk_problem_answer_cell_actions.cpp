@@ -257,23 +257,25 @@ void VKProblemAnswerCell::closeManagerView() {
 
 void VKProblemAnswerCell::confirm(const std::string& title, const std::string& message, long tag) {
     // The confirmation carries the answer the cell shows now, at the tap that asks, and the row it has:
-    // 确认 acts on that answer (or its writer), whatever the cell shows by then, or on none once the
-    // answer is gone. The alert holds the cell until it is answered.
+    // 确认 acts on that answer (or its writer), whatever the cell shows by then. A delete acts on none
+    // once the answer is gone; a silence or a recommendation is its writer's, who is still there when
+    // the answer has gone. The alert holds the cell until it is answered.
     const auto answer = model_;
     const auto self = sharedAs<VKProblemAnswerCell>();
     const long row = this->tag();
     // What a silence or a recommendation does is what the confirmation says: set or undone as the
     // answer's flags read at the tap.
     const bool on = tag == kMuteAlertTag ? answer->isAllowAnswer : !answer->isBeeInvite;
+    const bool isDelete = tag == kDeleteOwnAlertTag || tag == kDeleteAlertTag;
     confirmAct(title, message, tag,
                {{"确认",
-                 [self, answer, tag, row, on] {
-                     if (tag == kDeleteOwnAlertTag || tag == kDeleteAlertTag)
+                 [self, answer, tag, row, on, isDelete] {
+                     if (isDelete)
                          self->deleteAnswer(answer, tag == kDeleteOwnAlertTag, row);
                      else
                          self->runModeratorAction(tag, answer, on);
                  }}},
-               [answer] { return !answer->gone; });
+               isDelete ? StillThere([answer] { return !answer->gone; }) : nullptr);
 }
 
 void VKProblemAnswerCell::runModeratorAction(long alertTag, const std::shared_ptr<AnswerModel>& answer,

@@ -36,6 +36,7 @@ struct ItemAct {
         // stored answer count goes down by one, and every answer list on screen drops the answer.
         answerDelete,
         answerCollect,  // an answer collected (held under way only)
+        commentDelete,  // a comment on an article deleted (held under way only)
         // A person silenced (on) or let speak again, by the person's id: the person's stored question
         // rows and every answer of the person on screen take it.
         mute,

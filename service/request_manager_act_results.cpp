@@ -65,6 +65,7 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
             case ItemAct::Kind::commentLike:
             case ItemAct::Kind::answerVote:
             case ItemAct::Kind::answerCollect:
+            case ItemAct::Kind::commentDelete:
             case ItemAct::Kind::recommend:
             case ItemAct::Kind::invite:
             case ItemAct::Kind::adIgnore:

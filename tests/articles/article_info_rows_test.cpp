@@ -369,6 +369,31 @@ TEST_F(ArticleRowsTest, AModeratorDeletesACommentAndTheScreenDropsItsRow) {
     EXPECT_EQ(screen_->dataSource().size(), 2u);
 }
 
+// A comment's delete is the comment's act under way: its 删除 waits until the first is answered, so no
+// second confirmation opens and no second delete goes for a comment that is gone by then.
+TEST_F(ArticleRowsTest, ACommentsDeleteOutKeepsItsDeleteWaitingAndSendsNoSecond) {
+    signIn("30112", /*deleteRight=*/true);
+    ASSERT_TRUE(open("1208"));
+    auto cell = commentCell(1);
+    ASSERT_TRUE(cell);
+    server().clearRequests();
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    ui().tap(cell->managerButton());
+    ui().pressAlertAction("删除");
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    EXPECT_TRUE(platform::isBusy(*cell->managerButton()));
+    ui().tap(cell->managerButton());
+    ui().runUntilIdle();
+    EXPECT_FALSE(ui().exists(Query::text("删除文章"))) << "a second confirmation while the delete is out";
+    server().holdReplies(false);
+    server().release(held);
+    settle();
+    EXPECT_EQ(server().requestsTo(kCommentRoute, "delete").size(), 1u);
+    ASSERT_EQ(screen_->dataSource().size(), 2u);
+    EXPECT_FALSE(platform::isBusy(*commentCell(0)->managerButton()));
+}
+
 TEST_F(ArticleRowsTest, WithoutTheRightThereIsNoDeleteButton) {
     signIn("30112", false);
     ASSERT_TRUE(open("1208"));
