@@ -667,6 +667,32 @@ TEST_F(HttpClientTest, ARedirectKeepsItsConnectionAndTheRequestBehindWaitsForIts
     EXPECT_EQ(arrived, (std::vector<std::string>{"hop", "landed", "behind"}));
 }
 
+// A redirect to another server is not followed: the request fails, nothing reaches the other server,
+// and the connection it held goes to the next request in its own server's line.
+TEST_F(HttpClientTest, ARedirectToAnotherServerFailsAndFreesItsConnection) {
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "1");
+    sampleserver::ServerOptions options;
+    options.keepAlive = false;
+    sampleserver::SampleServer other(options);
+    ASSERT_TRUE(other.start());
+    other.setReply("/ashx/o.ashx", "landed", R"({"code":"other"})");
+    Reply hop{302, ""};
+    hop.headers["Location"] = other.baseUrl() + "/ashx/o.ashx?action=landed";
+    server().setReply("/ashx/r.ashx", "hop", hop);
+    server().setReply("/ashx/r.ashx", "behind", R"({"code":"behind"})");
+    Handlers redirected, behind;
+    client().get(url("ashx/r.ashx?action=hop"), {}, redirected.ok(), redirected.fail());
+    client().get(url("ashx/r.ashx?action=behind"), {}, behind.ok(), behind.fail());
+    const Outcome hopped = await(redirected);
+    EXPECT_FALSE(hopped.succeeded);
+    const Outcome after = await(behind);
+    EXPECT_TRUE(after.succeeded) << after.error.description;
+    EXPECT_EQ(after.response.body, R"({"code":"behind"})");
+    settle();
+    EXPECT_EQ(other.requestCount(), 0u);
+    EXPECT_EQ(client().waitingForConnectionCount(), 0);
+}
+
 TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
     std::string bytes = std::string("not json\0\xff\xfe", 12);
     server().setReply("/ashx/raw.ashx", "bytes", Reply{200, bytes, "application/octet-stream"});
