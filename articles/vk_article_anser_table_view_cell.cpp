@@ -245,8 +245,14 @@ void VKArticleAnserTableViewCell::jumpToUser() {
 
 std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double width) {
     const double iw = iconWidth_->constant();
-    const auto sizes = person_line::kArticleAnswer.sizes(
-        {.left = kAnswerMargin, .avatarSide = iw, .width = width, .lineGap = 2});
+    zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
+    zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
+    // The run of name, badges and 删除 ends before the like button.
+    const auto sizes = person_line::kArticleAnswer.sizes({.left = kAnswerMargin,
+                                                          .avatarSide = iw,
+                                                          .width = width,
+                                                          .lineGap = 2,
+                                                          .runEnd = zanButton_->frame().minX() - 4});
     const double nameX =
         person_line::layout(
             {personIconButton_,
@@ -258,9 +264,6 @@ std::optional<double> VKArticleAnserTableViewCell::layoutContentForWidth(double 
              time_},
             sizes)
             .nameX;
-
-    zanCountLabel_->setFrame(Rect(width - kAnswerMargin - 30, 14, 30, 16));
-    zanButton_->setFrame(Rect(width - kAnswerMargin - 30 - 24, 10, 24, 24));
 
     const double textWidth = width - nameX - kAnswerMargin;
     const double textY = std::max(12 + iw, sizes.lineTop + sizes.lineHeight) + 8;

@@ -7,6 +7,7 @@
 #include "articles/vk_article_info_table_view_cell.h"
 #include "articles/vk_article_person_table_view_cell.h"
 #include "common/notification_names.h"
+#include "common/person_line.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
@@ -320,6 +321,48 @@ TEST_F(ArticleRowsTest, ACommentsLikeCountShowsEveryDigitBesideItsButton) {
             EXPECT_EQ(count->text(), zan);
             EXPECT_FALSE(count->textLayout().truncated);
             EXPECT_GE(count->frame().minX(), cell->zanButton()->frame().maxX()) << "right of the like button";
+        }
+}
+
+// A moderator's comment row on any width, with an ordinary long nickname and a two-character identity
+// name: the run of name, identity badge, identity name and 删除 (管理) ends before the like button, 管理
+// stays whole and a finger on it reaches it, not the like button.
+TEST_F(ArticleRowsTest, ACommentsRunOfNamesEndsBeforeTheLikeButtonAndKeeps管理Whole) {
+    signIn("30112", /*deleteRight=*/true);
+    const struct {
+        const char* what;
+        const char* name;
+        const char* identityName;
+    } cases[] = {
+        {"an ordinary name and an identity name", "伊犁种菜的马大姐", "专家"},
+        {"a long name and an identity name", "新疆伊犁种菜的马大姐和她的合作社", "专家"},
+        {"a long name alone", "新疆伊犁种菜的马大姐和她的合作社", "小麦病虫害专家"},
+    };
+    for (double width : {320.0, 375.0, 414.0})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + " " + c.what);
+            platform::Screen::setSize({width, 667});
+            auto cell = VKArticleAnserTableViewCell::create();
+            cell->setCellInfo(Json{{"ID", 5521},
+                                   {"zan", "12"},
+                                   {"iszancai", "0"},
+                                   {"user", Json{{"NickName", c.name},
+                                                 {"identities", "2"},
+                                                 {"identitiesName", c.identityName},
+                                                 {"Province", "新疆"},
+                                                 {"City", "伊犁"}}},
+                                   {"Content", "去年就是没及时打药"}});
+            cell->setFrame(platform::Rect(0, 0, width, 120));
+            cell->layoutIfNeeded();
+            const auto manage = cell->managerButton()->frame();
+            const auto like = cell->zanButton()->frame();
+            ASSERT_FALSE(cell->managerButton()->isHidden());
+            EXPECT_DOUBLE_EQ(manage.width(), 30) << "管理 whole";
+            EXPECT_LE(manage.maxX(), like.minX()) << "管理 ends before the like button";
+            EXPECT_GE(cell->personNameLabel()->frame().width(), person_line::kLeastNameWidth);
+            const auto centre = cell->contentView()->convertPointTo(
+                platform::Point(manage.midX(), manage.midY()), cell.get());
+            EXPECT_EQ(cell->hitTest(centre), cell->managerButton());
         }
 }
 

@@ -561,6 +561,138 @@ TEST_F(HttpClientTest, ARequestWaitingForAConnectionTimesOutOnlyFromWhenItHasOne
     EXPECT_EQ(behind.outcome->error.description, "Timeout was reached");
 }
 
+// However the request on a server's one connection ends (answered, cancelled, stopped by its owner,
+// timed out), the next in line takes the connection; one cancelled while in line never goes out.
+TEST_F(HttpClientTest, HoweverTheRequestOnAConnectionEndsTheNextInLineTakesIt) {
+    enum class End { answered, cancelled, stopped, timedOut };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"answered", End::answered},
+        {"cancelled", End::cancelled},
+        {"stopped", End::stopped},
+        {"timed out", End::timedOut},
+    };
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t first = holdFromHere();
+        server().clearRequests();
+        Handlers head, inLine, next;
+        auto headHandle = client().get(url("ashx/a.ashx?action=head"), {}, head.ok(), head.fail());
+        auto inLineHandle = client().get(url("ashx/a.ashx?action=cut"), {}, inLine.ok(), inLine.fail());
+        client().get(url("ashx/a.ashx?action=next"), {}, next.ok(), next.fail());
+        ASSERT_TRUE(server().waitForHeld(first + 1));
+        ASSERT_TRUE(runUntil([&] { return client().waitingForConnectionCount() == 2; }));
+        inLineHandle->cancel();
+        switch (c.end) {
+            case End::answered:
+                server().release(first);
+                break;
+            case End::cancelled:
+                headHandle->cancel();
+                break;
+            case End::stopped:
+                headHandle->stop(Error("test", 1, "stopped by its owner"));
+                break;
+            case End::timedOut:
+                advance(client().timeout());
+                break;
+        }
+        ASSERT_TRUE(server().waitForHeld(first + 2)) << "the next in line went out";
+        server().release(first + 1);
+        ASSERT_TRUE(runUntil([&] { return next.outcome->calls > 0; }));
+        EXPECT_TRUE(next.outcome->succeeded) << next.outcome->error.description;
+        EXPECT_EQ(head.outcome->calls, c.end == End::cancelled ? 0 : 1);
+        EXPECT_EQ(head.outcome->succeeded, c.end == End::answered);
+        EXPECT_EQ(inLine.outcome->calls, 0);
+        settle();
+        EXPECT_EQ(client().waitingForConnectionCount(), 0);
+        EXPECT_EQ(client().inFlightCount(), 0);
+        std::vector<std::string> arrived;
+        for (const auto& request : server().requests()) arrived.push_back(request.action);
+        EXPECT_EQ(arrived, (std::vector<std::string>{"head", "next"}));
+    }
+}
+
+// A redirect followed keeps the connection its request held: on a server's one connection the
+// request behind it waits until the redirect has landed, and the redirect is followed from a handle
+// read before it went back, with the pool of idle handles full.
+TEST_F(HttpClientTest, ARedirectKeepsItsConnectionAndTheRequestBehindWaitsForItsLanding) {
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "1");
+    // Fill the pool of idle handles: many requests to servers of their own end before the redirect.
+    std::vector<std::unique_ptr<sampleserver::SampleServer>> others;
+    std::vector<Handlers> filling(20);
+    for (size_t i = 0; i < filling.size(); ++i) {
+        sampleserver::ServerOptions options;
+        options.keepAlive = false;
+        others.push_back(std::make_unique<sampleserver::SampleServer>(options));
+        ASSERT_TRUE(others.back()->start());
+        others.back()->setReply("/ashx/o.ashx", "fill", R"({"code":"200"})");
+        others.back()->holdReplies(true);
+    }
+    Reply hop{302, ""};
+    hop.headers["Location"] = url("ashx/r.ashx?action=landed");
+    server().setReply("/ashx/r.ashx", "hop", hop);
+    server().setReply("/ashx/r.ashx", "landed", R"({"code":"landed"})");
+    server().setReply("/ashx/r.ashx", "behind", R"({"code":"behind"})");
+    const size_t first = holdFromHere();
+    Handlers redirected, behind;
+    client().get(url("ashx/r.ashx?action=hop"), {}, redirected.ok(), redirected.fail());
+    client().get(url("ashx/r.ashx?action=behind"), {}, behind.ok(), behind.fail());
+    ASSERT_TRUE(server().waitForHeld(first + 1));
+    for (size_t i = 0; i < filling.size(); ++i)
+        client().get(others[i]->baseUrl() + "/ashx/o.ashx?action=fill", {}, filling[i].ok(),
+                     filling[i].fail());
+    for (auto& other : others) ASSERT_TRUE(other->waitForHeld(1));
+    for (auto& other : others) other->holdReplies(false);
+    ASSERT_TRUE(runUntil([&] {
+        return std::all_of(filling.begin(), filling.end(),
+                           [](const Handlers& h) { return h.outcome->calls > 0; });
+    }));
+    server().release(first);
+    ASSERT_TRUE(server().waitForHeld(first + 2));
+    EXPECT_EQ(client().waitingForConnectionCount(), 1) << "the request behind still waits";
+    server().release(first + 1);
+    const Outcome landed = await(redirected);
+    EXPECT_TRUE(landed.succeeded) << landed.error.description;
+    EXPECT_EQ(landed.response.body, R"({"code":"landed"})");
+    ASSERT_TRUE(server().waitForHeld(first + 3));
+    server().release(first + 2);
+    EXPECT_TRUE(await(behind).succeeded);
+    std::vector<std::string> arrived;
+    for (const auto& request : server().requests())
+        if (request.route == "/ashx/r.ashx") arrived.push_back(request.action);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"hop", "landed", "behind"}));
+}
+
+// A redirect to another server is not followed: the request fails, nothing reaches the other server,
+// and the connection it held goes to the next request in its own server's line.
+TEST_F(HttpClientTest, ARedirectToAnotherServerFailsAndFreesItsConnection) {
+    Settings::shared().set(Settings::kMaxConnectionsPerHost, "1");
+    sampleserver::ServerOptions options;
+    options.keepAlive = false;
+    sampleserver::SampleServer other(options);
+    ASSERT_TRUE(other.start());
+    other.setReply("/ashx/o.ashx", "landed", R"({"code":"other"})");
+    Reply hop{302, ""};
+    hop.headers["Location"] = other.baseUrl() + "/ashx/o.ashx?action=landed";
+    server().setReply("/ashx/r.ashx", "hop", hop);
+    server().setReply("/ashx/r.ashx", "behind", R"({"code":"behind"})");
+    Handlers redirected, behind;
+    client().get(url("ashx/r.ashx?action=hop"), {}, redirected.ok(), redirected.fail());
+    client().get(url("ashx/r.ashx?action=behind"), {}, behind.ok(), behind.fail());
+    const Outcome hopped = await(redirected);
+    EXPECT_FALSE(hopped.succeeded);
+    const Outcome after = await(behind);
+    EXPECT_TRUE(after.succeeded) << after.error.description;
+    EXPECT_EQ(after.response.body, R"({"code":"behind"})");
+    settle();
+    EXPECT_EQ(other.requestCount(), 0u);
+    EXPECT_EQ(client().waitingForConnectionCount(), 0);
+}
+
 TEST_F(HttpClientTest, RawBytesAndHeadersReachTheCaller) {
     std::string bytes = std::string("not json\0\xff\xfe", 12);
     server().setReply("/ashx/raw.ashx", "bytes", Reply{200, bytes, "application/octet-stream"});

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/testing/text_measure_record.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
@@ -266,6 +267,26 @@ TEST_P(LabelBoundTest, AnAlertOfALongTextStaysOnTheScreenWithItsButtons) {
         const auto lines = shownLines(*label);
         EXPECT_TRUE(hasPrefix(lines.front(), "老李"));
         EXPECT_EQ(lines.back(), "(cut)");
+    }
+}
+
+// A button's title is a label: a long one, sized to fit and laid out in the button, costs a screenful
+// of its start at most, whatever its length, as a text that fills the screen would.
+TEST_P(LabelBoundTest, AButtonOfALongTitleLaysOutNoMoreThanItsLabelShows) {
+    for (const bool lineEnds : {false, true}) {
+        SCOPED_TRACE(lineEnds ? "with line ends" : "on one line");
+        auto button = View::create<Button>(Rect(0, 0, 120, 30));
+        button->titleLabel()->setFont(Font::systemFont(13));
+        testing::TextMeasureRecord record;
+        button->setTitle(longText(150000, lineEnds));
+        button->sizeToFit();
+        button->layoutIfNeeded();
+        const auto label = button->titleLabel();
+        const auto lines = shownLines(*label);
+        EXPECT_TRUE(hasPrefix(lines.front(), "老李"));
+        EXPECT_EQ(lines.back(), "(cut)");
+        EXPECT_LE(record.longest(), label->shownUnitsAtMost());
+        EXPECT_LT(record.longest(), 60000u) << "what a screen shows, not the title's 150,000 units";
     }
 }
 
