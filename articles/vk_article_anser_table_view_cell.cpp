@@ -6,6 +6,7 @@
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/confirmed_act.h"
+#include "common/failure_text.h"
 #include "common/identity_badge_colors.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
@@ -187,21 +188,29 @@ void VKArticleAnserTableViewCell::likeThisAnswer() {
     if (fieldText("iszancai") == "-1") return ToastHelper::showError_toView("不能赞自己哦", window());
     const auto self = weakAs<VKArticleAnserTableViewCell>();
     const auto manager = requestManager_;
-    // One request likes and unlikes: the server toggles, so what it did is the opposite of what the
-    // comment showed at the tap. The button waits for the answer, so a second tap cannot toggle back
-    // before the first has been counted. The comment's record takes the new like and its count (the
-    // screen fills the row again from it), whatever the cell shows by then.
+    // One request likes and unlikes: the server toggles, and says what it left (another phone of the
+    // account may have liked the comment meanwhile); only a reply that says neither is taken as the
+    // opposite of what the comment showed at the tap. The comment's record takes the like and its
+    // count (the screen fills the row again from it), whatever the cell shows by then. A like whose
+    // answer never came may have been taken: it is said so, the mark stays, and the comments' next
+    // load reads it again.
     const std::string commentID = fieldText("ID");
     const bool liked = !isCover_;
     // The comment's like is under way, whichever cell shows the comment next.
     auto busy = ActsUnderWay::shared().take(ItemAct::Kind::commentLike, commentID);
     if (!busy) return;
     requestManager_->postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
-        userText("ID"), commentID,
-        platform::releasingAfter(std::move(busy), [self, manager, commentID, liked](bool isSuccess) {
-            if (isSuccess) return manager->actConfirmed(ItemAct::commentLike(commentID, liked));
-            if (auto cell = self.lock())
-                ToastHelper::showError_toView("操作失败，请稍后再试", cell->window());
+        userText("ID"), commentID, {},
+        platform::releasingAfter(busy,
+                                 [self](const RequestFailure& failure) {
+                                     auto cell = self.lock();
+                                     ToastHelper::showError_toView(
+                                         notKnownFailureText(failure, "操作失败，请稍后再试",
+                                                             failuretext::kLikeNotKnown),
+                                         cell ? cell->window() : nullptr);
+                                 }),
+        platform::releasingAfter(busy, [manager, commentID, liked](std::optional<bool> left) {
+            manager->actConfirmed(ItemAct::commentLike(commentID, left.value_or(liked)));
         }));
 }
 

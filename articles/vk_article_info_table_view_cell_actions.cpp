@@ -103,9 +103,11 @@ void VKArticleInfoTableViewCell::thanksToperson() {
             }
             manager->actConfirmed(ItemAct::thank(articleID.value_or(""), entry));
             if (!impliesLike) return;
+            // The like is what the server says it left: one given on another phone meanwhile is
+            // taken back by this toggle, and the article shows it so.
             manager->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
-                authorText, articleID, [manager, articleID](bool liked) {
-                    if (liked) manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), true));
+                authorText, articleID, {}, {}, [manager, articleID](std::optional<bool> left) {
+                    manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), left.value_or(true)));
                 });
         }));
 }

@@ -127,21 +127,25 @@ void VKArticleListCell::zanArticle() {
     if (!busy) return;
     const auto self = weakAs<VKArticleListCell>();
     const auto manager = manager_;
+    // The mark is what the server says it left, not the opposite of what the row showed: another phone
+    // of the account may have liked it meanwhile. A reply that says neither is taken as the turn asked.
     manager_->postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
-        model_->personID(), articleID,
-        platform::releasingAfter(
-            busy,
-            [self, manager, likedBefore, articleID](bool isSuccess) {
-                if (!isSuccess) return;
-                retitleMenuItem(self, articleID, kLikeItemTag, likedBefore ? "赞" : "已赞");
-                manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), !likedBefore),
-                                      [](bool saved) {
-                                          if (saved)
-                                              NotificationCenter::defaultCenter().post(notification::kReload);
-                                      });
-            }),
-        platform::releasingAfter(busy, [self, likedBefore](const RequestFailure& failure) {
-            toastMenuFailure(self, failure, likedBefore ? "取消点赞失败" : "点赞失败");
+        model_->personID(), articleID, {},
+        platform::releasingAfter(busy,
+                                 [self, likedBefore](const RequestFailure& failure) {
+                                     auto cell = self.lock();
+                                     ToastHelper::showError_toView(
+                                         notKnownFailureText(failure,
+                                                             likedBefore ? "取消点赞失败" : "点赞失败",
+                                                             failuretext::kLikeNotKnown),
+                                         cell ? cell->contentView() : nullptr);
+                                 }),
+        platform::releasingAfter(busy, [self, manager, likedBefore, articleID](std::optional<bool> left) {
+            const bool liked = left.value_or(!likedBefore);
+            retitleMenuItem(self, articleID, kLikeItemTag, liked ? "已赞" : "赞");
+            manager->actConfirmed(ItemAct::articleLike(articleID.value_or(""), liked), [](bool saved) {
+                if (saved) NotificationCenter::defaultCenter().post(notification::kReload);
+            });
         }));
 }
 

@@ -16,7 +16,12 @@ void toastFailure(const RequestFailure& failure, const std::string& refusedText,
 }
 
 std::string postFailureText(const RequestFailure& failure, const std::string& refusedText) {
-    if (!failure.isRefusal() && failure.wentOut) return failuretext::kPostNotKnown;
+    return notKnownFailureText(failure, refusedText, failuretext::kPostNotKnown);
+}
+
+std::string notKnownFailureText(const RequestFailure& failure, const std::string& refusedText,
+                                const std::string& notKnown) {
+    if (!failure.isRefusal() && failure.wentOut) return notKnown;
     return failureText(failure, refusedText);
 }
 

@@ -27,6 +27,10 @@ inline constexpr const char* kNoReply = "网络失去连接";
 inline constexpr const char* kPostNotKnown = "未收到回应，可能已发出，请先在列表中查看";
 // An own article the server says is gone (deleted on another phone), when it gave no reason.
 inline constexpr const char* kArticleGone = "文章已被删除";
+// A like or a vote whose request went out and got no answer: the server, which toggles, may have
+// taken it. The mark stays as it was, and the item's next load reads it again.
+inline constexpr const char* kLikeNotKnown = "未收到回应，点赞结果暂未确认";
+inline constexpr const char* kVoteNotKnown = "未收到回应，投票结果暂未确认";
 }  // namespace failuretext
 
 // The text for the failure; the network's state is read now.
@@ -40,6 +44,10 @@ void toastFailure(const RequestFailure& failure, const std::string& refusedText,
 // taken, and is said as not known (failuretext::kPostNotKnown), never as failed; a refusal, or one
 // that never left, as toastFailure says it.
 std::string postFailureText(const RequestFailure& failure, const std::string& refusedText);
+// The same rule for any act that may have been taken: one whose request went out and got no answer
+// says `notKnown`; any other failure as failureText says it.
+std::string notKnownFailureText(const RequestFailure& failure, const std::string& refusedText,
+                                const std::string& notKnown);
 void toastPostFailure(const RequestFailure& failure, const std::string& refusedText,
                       std::shared_ptr<platform::View> view);
 

@@ -128,9 +128,12 @@ class VKProblemAnswerCell : public platform::TableViewCell {
     platform::AttributedString answerText(const AnswerModel& answer) const;
     // Agree (flag "1") or oppose (flag "2").
     void vote(const std::string& flag, const std::string& ownAnswerToast);
-    // The vote the server took, on the cell when it shows the answer: the answer's vote after it, or
-    // -1 when the cell cannot tell.
-    int applyVote(const std::shared_ptr<AnswerModel>& answer, int voted);
+    // The answer's vote after `voted`, from the state the cell shows for it (the record's when the
+    // cell shows another answer), for a reply that does not say what the server left; -1 when the
+    // cell cannot tell.
+    int shownVoteAfter(const std::shared_ptr<AnswerModel>& answer, int voted) const;
+    // The vote the server left, on the cell when it still shows the answer.
+    void applyVote(const std::shared_ptr<AnswerModel>& answer, int next);
     // The collect handler of the answer label.
     void collect();
     // Asks to confirm the act of `tag` on the answer the cell shows now (confirmed_act.h).

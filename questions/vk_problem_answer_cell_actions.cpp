@@ -4,6 +4,7 @@
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/confirmed_act.h"
+#include "common/failure_text.h"
 #include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -57,31 +58,44 @@ void VKProblemAnswerCell::vote(const std::string& flag, const std::string& ownAn
     auto busy = ActsUnderWay::shared().take(ItemAct::Kind::answerVote, cell_helpers::text(answer->answerID));
     if (!busy) return;
     // What the server accepted applies to this answer, whatever the cell shows then, and reaches every
-    // list of the answer on screen.
+    // list of the answer on screen. The vote is the one the server says it left (another phone of the
+    // account may have voted meanwhile); only a reply that says neither is read as the turn of the vote
+    // the answer showed. A vote whose answer never came may have been taken: it is said so, and the
+    // answers' next load reads it again.
     manager_->postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
-        answer->personID, answer->answerID, flag,
-        platform::releasingAfter(std::move(busy), [self, answer, voted, manager = manager_](bool isSuccess) {
-            if (!isSuccess) return;
+        answer->personID, answer->answerID, flag, {},
+        platform::releasingAfter(busy,
+                                 [self](const RequestFailure& failure) {
+                                     // A refusal, or a vote that never left, shows nothing.
+                                     if (failure.isRefusal() || !failure.wentOut) return;
+                                     if (auto cell = self.lock())
+                                         cell->showToast(failuretext::kVoteNotKnown, false);
+                                 }),
+        platform::releasingAfter(busy, [self, answer, voted, manager = manager_](std::optional<int> left) {
             auto cell = self.lock();
-            const int next = cell ? cell->applyVote(answer, voted) : AnswerModel::voteAfter(*answer, voted);
+            const int next = left   ? *left
+                             : cell ? cell->shownVoteAfter(answer, voted)
+                                    : AnswerModel::voteAfter(*answer, voted);
             if (next < 0) return;
+            if (cell) cell->applyVote(answer, next);
             answer->takeVote(next);
             manager->actConfirmed(
                 ItemAct::answerVote(cell_helpers::text(answer->answerID), std::to_string(next)));
         }));
 }
 
-int VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int voted) {
-    const bool shown = answer == model_;
+int VKProblemAnswerCell::shownVoteAfter(const std::shared_ptr<AnswerModel>& answer, int voted) const {
     // The state the cell shows for the answer; for an answer it no longer shows, the record's.
-    const int next =
-        shown ? AnswerModel::voteAfter(isZanCai_, voted) : AnswerModel::voteAfter(*answer, voted);
-    if (next < 0 || !shown) return next;
+    return answer == model_ ? AnswerModel::voteAfter(isZanCai_, voted)
+                            : AnswerModel::voteAfter(*answer, voted);
+}
+
+void VKProblemAnswerCell::applyVote(const std::shared_ptr<AnswerModel>& answer, int next) {
+    if (answer != model_) return;
     // The record keeps the new vote, so a later fill shows it with its counts.
     answer->takeVote(next);
     isZanCai_ = next;
     setAgreeAndAgainstWithZancai(answer->isZanCai);
-    return next;
 }
 
 // --- red packet or delete ---

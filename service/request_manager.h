@@ -65,6 +65,10 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Completion blocks. The payload block of an operation takes what that operation hands over
     // (a dictionary, the reply's `datas`, a list of records); these are the common shapes.
     using BlockHandleIsSuccess = std::function<void(bool isSuccess)>;
+    // A toggle the server took (a like, a vote), with what its reply says it left
+    // (service/toggle_reply.h): none when the reply says neither.
+    using BlockHandleLikeLeft = std::function<void(std::optional<bool> liked)>;
+    using BlockHandleVoteLeft = std::function<void(std::optional<int> vote)>;
     // The end of a request of a stored feed's load (service/list_loads.h): YES when loaded.
     using BlockHandleLoadEnd = std::function<void(LoadEnd end)>;
     using BlockHandleDic = std::function<void(const std::optional<platform::Json>& dic)>;
@@ -298,9 +302,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                         BlockHandleIsSuccess block);
     void postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(const Text& questionID,
                                                                    BlockHandleIsSuccess block);
+    // `left`, when given, takes a vote the server took in place of YES, with the vote the reply says
+    // it left; `failed`, when given, learns of a refusal or a request without a reply.
     void postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID,
                                                                      const Text& answerID, const Text& flag,
-                                                                     BlockHandleIsSuccess block);
+                                                                     BlockHandleIsSuccess block,
+                                                                     BlockHandleFailure failed = {},
+                                                                     BlockHandleVoteLeft left = {});
     void postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(const Text& questionID,
                                                                            const Text& answerID,
                                                                            BlockHandleIsSuccess block);
@@ -546,12 +554,17 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
         const Text& lastID, const Text& articleID, BlockHandleDic list, BlockHandleIsSuccess block);
     // With `failed`, a refusal goes there instead of NO, and so does a request without a reply.
+    // `left`, when given, takes a like the server took in place of YES, with what the reply says it
+    // left (the server toggles: it may have undone a like the phone did not show).
     void postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID, const Text& articleID,
                                                                    BlockHandleIsSuccess block,
-                                                                   BlockHandleFailure failed = {});
+                                                                   BlockHandleFailure failed = {},
+                                                                   BlockHandleLikeLeft left = {});
     void postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(const Text& userID,
                                                                         const Text& answerID,
-                                                                        BlockHandleIsSuccess block);
+                                                                        BlockHandleIsSuccess block,
+                                                                        BlockHandleFailure failed = {},
+                                                                        BlockHandleLikeLeft left = {});
     // With `refused`, a refusal goes there instead of NO: with the server's reason, and with whether
     // the article is gone (its record asked after the refusal, as for requestOwnArticleForChange; a
     // gone article's stored rows have gone by then).

@@ -8,6 +8,7 @@
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
+#include "service/toggle_reply.h"
 
 using replyblocks::CodeTest;
 using replyblocks::flagOf;
@@ -91,18 +92,27 @@ void RequestManager::postDeleteSelfQuestionWithQuestionID_BlockHandleIsSuccess(c
                             deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
 }
 
-void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(const Text& personID,
-                                                                                 const Text& answerID,
-                                                                                 const Text& flag,
-                                                                                 BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(
-        postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(personID, answerID, flag, block));
+void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
+    const Text& personID, const Text& answerID, const Text& flag, BlockHandleIsSuccess block,
+    BlockHandleFailure failed, BlockHandleVoteLeft left) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
+        personID, answerID, flag, block, failed, left));
     if (!uid()) return;  // the cells ask for a login first
     const char* path = flag == "1" ? "ashx/sys/sys_zan2cai.ashx?action=zan&key=%@"
                                    : "ashx/sys/sys_zan2cai.ashx?action=cai&key=%@";
-    POST(ReplyOwner::doersMark, apiURL(path, {uid()}),
-         {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
-         yesIf(CodeTest::text, block));
+    POST(
+        ReplyOwner::doersMark, apiURL(path, {uid()}),
+        {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
+        [block, failed, left](const ServiceReply& reply) {
+            if (!reply.codeIsText200()) {
+                if (failed) failed(RequestFailure::refusal(reply));
+            } else if (left) {
+                left(togglereply::voteLeft(reply));
+            } else if (block) {
+                block(true);
+            }
+        },
+        replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(

@@ -7,6 +7,31 @@
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
+#include "service/toggle_reply.h"
+
+namespace {
+
+// A like's reply: taken (code "200") goes to `left` with what the server says it left, or as YES to
+// the block; a refusal to `failed`, or as NO to the block.
+std::function<void(const ServiceReply&)> likeReply(RequestManager::BlockHandleIsSuccess block,
+                                                   BlockHandleFailure failed,
+                                                   RequestManager::BlockHandleLikeLeft left) {
+    return [block = std::move(block), failed = std::move(failed),
+            left = std::move(left)](const ServiceReply& reply) {
+        if (reply.codeIsText200()) {
+            if (left)
+                left(togglereply::likeLeft(reply));
+            else if (block)
+                block(true);
+        } else if (failed) {
+            failed(RequestFailure::refusal(reply));
+        } else if (block) {
+            block(false);
+        }
+    };
+}
+
+}  // namespace
 
 namespace {
 
@@ -76,24 +101,23 @@ void RequestManager::
 void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(const Text& userID,
                                                                                const Text& articleID,
                                                                                BlockHandleIsSuccess block,
-                                                                               BlockHandleFailure failed) {
+                                                                               BlockHandleFailure failed,
+                                                                               BlockHandleLikeLeft left) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed));
+        postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
-         replyblocks::flagOrRefusal(replyblocks::CodeTest::text, block, failed),
-         replyblocks::noReplyTo(failed));
+         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
-    const Text& userID, const Text& answerID, BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(
-        postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(userID, answerID, block));
+    const Text& userID, const Text& answerID, BlockHandleIsSuccess block, BlockHandleFailure failed,
+    BlockHandleLikeLeft left) {
+    YZT_CONTINUE_ON_MAIN_THREAD(postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
+        userID, answerID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
-         [block](const ServiceReply& reply) {
-             if (block) block(reply.codeIsText200());
-         });
+         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestOwnArticleForChange(const Text& articleID, BlockHandleDic info,

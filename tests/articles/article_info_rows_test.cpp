@@ -12,8 +12,17 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
 #include "tests/articles/article_info_fixture.h"
+#include "tests/support/scoped_offline.h"
 
 namespace {
+
+// A reply whose connection closes after its head, before the body it promised.
+sampleserver::Reply cutAfterHead(std::string body) {
+    sampleserver::Reply reply;
+    reply.body = std::move(body);
+    reply.hangUp = true;
+    return reply;
+}
 
 using platform::IndexPath;
 using platform::Json;
@@ -389,6 +398,82 @@ TEST_F(ArticleRowsTest, ACommentLikeMovesTheCountOnlyWithTheServersYes) {
     EXPECT_EQ(cell->zanButton()->currentImageName(), "未赞文章.png");
     const auto sent = server().requestsTo(kZanRoute, "zanwzpl").back();
     EXPECT_EQ(sent.form, (platform::Parameters{{"UserID", "30112"}, {"ZanID", "5521"}, {"flag", "2"}}));
+}
+
+// The server toggles a comment's like and says what it left: the row shows that, with its count moved
+// only when the mark moves, even where the row showed the opposite (the account liked or unliked the
+// comment on another phone). An answer that says neither is read as the turn of what the row showed.
+TEST_F(ArticleRowsTest, ACommentLikeShowsWhatTheServerSaysItLeft) {
+    signIn();
+    ASSERT_TRUE(open("1208"));
+    // Comment 0 shows 12 not liked, comment 1 shows 7 liked; the cases run in order on one screen.
+    const struct {
+        const char* name;
+        size_t row;
+        const char* reply;
+        const char* image;
+        const char* count;
+    } cases[] = {
+        {"shown not liked, the server took a like back", 0, R"({"code":200,"message":"取消点赞成功"})",
+         "未赞文章.png", "12"},
+        {"shown liked, the server liked it", 1, R"({"code":200,"message":"点赞成功"})", "赞文章.png", "7"},
+        {"shown not liked, liked", 0, R"({"code":200,"message":"点赞成功"})", "赞文章.png", "13"},
+        {"shown liked, the record's own flag says off", 0,
+         R"({"code":"200","datas":{"ID":5521,"iszancai":"0"}})", "未赞文章.png", "12"},
+        {"shown liked, taken back", 1, R"({"code":200,"message":"取消点赞成功"})", "未赞文章.png", "6"},
+        {"shown not liked, an answer that says neither", 1, R"({"code":200,"messge":"操作成功"})",
+         "赞文章.png", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kZanRoute, "zanwzpl", c.reply);
+        ui().tap(commentCell(c.row)->zanButton());
+        settle();
+        const auto cell = commentCell(c.row);
+        EXPECT_EQ(cell->zanButton()->currentImageName(), c.image);
+        EXPECT_EQ(cell->zanCountLabel()->text(), c.count);
+    }
+}
+
+// A like whose answer never came may have been taken by the server: it is said as not known, the
+// mark and count stay, and the comments' next load shows what the server has. One that never left
+// (offline) is said as the network's state.
+TEST_F(ArticleRowsTest, ACommentLikeWithoutAnAnswerIsSaidNotKnownAndTheNextLoadReadsTheMark) {
+    signIn();
+    const struct {
+        const char* name;
+        std::optional<sampleserver::Reply> reply;
+        const char* toast;
+    } cases[] = {
+        {"HTTP 500", sampleserver::Reply{500, ""}, "未收到回应，点赞结果暂未确认"},
+        {"the connection cut", cutAfterHead(R"({"code":200})"), "未收到回应，点赞结果暂未确认"},
+        {"offline", std::nullopt, "网络异常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearReplies();
+        ASSERT_TRUE(open("1208"));
+        if (c.reply) server().setReply(kZanRoute, "zanwzpl", *c.reply);
+        {
+            std::optional<testsupport::ScopedOffline> offline;
+            if (!c.reply) offline.emplace();
+            ui().tap(commentCell(0)->zanButton());
+            EXPECT_TRUE(runUntil([&] { return ui().exists(Query::text(c.toast)); }));
+        }
+        settle();
+        EXPECT_EQ(commentCell(0)->zanButton()->currentImageName(), "未赞文章.png");
+        EXPECT_EQ(commentCell(0)->zanCountLabel()->text(), "12");
+        EXPECT_FALSE(platform::isBusy(*commentCell(0)->zanButton()));
+        ui().advance(3);
+    }
+    // The server had taken it: the article's next opening reads the comment liked.
+    server().setReply(
+        kCommentRoute, "list",
+        R"({"code":"200","datas":[{"ID":5521,"zan":13,"iszancai":"1","Content":"去年就是没及时打药",)"
+        R"("CommentDate":"2016-05-12T09:00:00","user":{"ID":30113,"NickName":"老王"}}]})");
+    ASSERT_TRUE(open("1208"));
+    EXPECT_EQ(commentCell(0)->zanButton()->currentImageName(), "赞文章.png");
+    EXPECT_EQ(commentCell(0)->zanCountLabel()->text(), "13");
 }
 
 TEST_F(ArticleRowsTest, AModeratorDeletesACommentAndTheScreenDropsItsRow) {

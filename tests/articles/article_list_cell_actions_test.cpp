@@ -241,18 +241,36 @@ TEST_F(ArticleActionsTest, EditOfAConfirmedArticleIsRefusedWithTheVariantsText) 
     EXPECT_EQ(manager().articleID(), "0001");
 }
 
-TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfTheRow) {
+// One request likes and unlikes: the server toggles, and its answer says what it left. The row's title,
+// its stored mark and its count follow that answer, not the opposite of what the row showed: when the
+// same account liked the article on another phone, the row still shows 赞 and the tap takes the like
+// back. Only an answer that says neither is read as the turn of what the row showed.
+TEST_F(ArticleActionsTest, ALikeShowsWhatTheServerSaysItLeft) {
     signIn(false);
     struct Case {
-        std::string likedBefore, title, stored;
-    } cases[] = {{"0", "已赞", "1"}, {"1", "赞", "0"}};
+        const char* name;
+        const char* likedBefore;
+        const char* reply;
+        const char* title;
+        const char* stored;
+        const char* count;
+    } cases[] = {
+        {"liked", "0", R"({"code":200,"message":"点赞成功"})", "已赞", "1", "13"},
+        {"unliked", "1", R"({"code":200,"message":"取消点赞成功"})", "赞", "0", "11"},
+        {"liked elsewhere, taken back", "0", R"({"code":200,"message":"取消点赞成功"})", "赞", "0", "12"},
+        {"unliked elsewhere, liked", "1", R"({"code":200,"message":"点赞成功"})", "已赞", "1", "12"},
+        {"the record's own flag", "0", R"({"code":"200","datas":{"ID":"0004","iszancai":"0"}})", "赞", "0",
+         "12"},
+        {"says neither", "1", R"({"code":200,"messge":"操作成功"})", "赞", "0", "11"},
+    };
     int order = 0;
     for (const auto& c : cases) storeRow(order++, article("arttext", {{"isZanCai", c.likedBefore}}));
     showRows();
     PostedNotes posted{notification::kReload};
     for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].likedBefore);
+        SCOPED_TRACE(cases[i].name);
         server().clearRequests();
+        server().setReply("/ashx/sys/sys_zan2cai.ashx", "zandt", cases[i].reply);
         auto cell = cellAt<VKArticleTextCell>(i);
         ui().tap(cell->moreButtons());
         ui().advance(0.31);
@@ -265,6 +283,7 @@ TEST_F(ArticleActionsTest, LikeTogglesThroughOneRequestAndStoresTheOppositeOfThe
         char id[8];
         std::snprintf(id, sizeof id, "%04zu", i);
         EXPECT_EQ(stored(id)->isZanCai(), cases[i].stored);
+        EXPECT_EQ(stored(id)->replayCount(), cases[i].count);
     }
 }
 
@@ -323,6 +342,9 @@ TEST_F(ArticleActionsTest, ACollectOrLikeThatFailsSaysWhyAndChangesNothing) {
          "网络失去连接"},
         {"like refused", 103, false, "/ashx/sys/sys_zan2cai.ashx", "zandt",
          sampleserver::Reply{200, R"({"code":"500"})"}, "点赞失败"},
+        // The server toggles: a like that went out and got no answer may have been taken.
+        {"like, HTTP 500", 103, false, "/ashx/sys/sys_zan2cai.ashx", "zandt", sampleserver::Reply{500, ""},
+         "未收到回应，点赞结果暂未确认"},
         {"collect refused with a reason", 100, false, "/ashx/sys/sys_Favorites.ashx", "add",
          sampleserver::Reply{200, R"({"code":"500","message":"已经收藏过了"})"}, "已经收藏过了"},
     };

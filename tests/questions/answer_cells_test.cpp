@@ -33,6 +33,14 @@ using platform::testing::Query;
 
 namespace {
 
+// A reply whose connection closes after its head, before the body it promised.
+sampleserver::Reply cutAfterHead(std::string body) {
+    sampleserver::Reply reply;
+    reply.body = std::move(body);
+    reply.hangUp = true;
+    return reply;
+}
+
 // The question screen's answer list reduced to its table: each row in a "problem" cell tagged with
 // its row plus 1000.
 class AnswerTableHost : public platform::ViewControllerBase,
@@ -603,6 +611,77 @@ TEST_F(AnswerCellsTest, VotesMoveTheCountsAndWriteTheStateBackIntoTheRecord) {
     cell->setCellInfoWithAnsWerModel(shown);
     EXPECT_EQ(imageOfTitle(*cell->agreeBTN()), "已赞.png");
     EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + " 赞同 4");
+}
+
+// The server toggles a vote and may say what it left: the answer shows that vote, its counts moved from
+// what the answer showed, even where that was the opposite (the account voted on another phone). An
+// answer that says neither is read as the turn of the vote the answer showed.
+TEST_F(AnswerCellsTest, AVoteShowsWhatTheServerSaysItLeft) {
+    signIn(false);
+    const struct {
+        const char* name;
+        const char* shown;  // the answer's vote as the cell shows it
+        bool agree;
+        const char* action;
+        const char* reply;
+        int state;
+        const char* agreeTitle;
+        const char* againstTitle;
+    } cases[] = {
+        {"shown none, agree taken back", "0", true, "zan", R"({"code":"200","messge":"取消赞同成功"})", 0,
+         " 赞同 3", " 反对 1"},
+        {"shown agreed, agreed", "1", true, "zan", R"({"code":"200","messge":"赞同成功"})", 1, " 赞同 3",
+         " 反对 1"},
+        {"shown agreed, opposed", "1", false, "cai", R"({"code":"200","messge":"反对成功"})", 2, " 赞同 2",
+         " 反对 2"},
+        {"shown agreed, the record's own flag says none", "1", false, "cai",
+         R"({"code":"200","datas":{"ID":5101,"iszancai":"0"}})", 0, " 赞同 2", " 反对 1"},
+        {"shown none, an answer that says neither", "0", true, "zan", R"({"code":"200","messge":"操作成功"})",
+         1, " 赞同 4", " 反对 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply("/ashx/sys/sys_zan2cai.ashx", c.action, c.reply);
+        auto shown = answer("5101", "是麦长管蚜。", {{"iszancai", c.shown}});
+        showAnswers({shown});
+        auto cell = answerCell(0);
+        ui().tap(c.agree ? cell->agreeBTN() : cell->againstBTN());
+        waitUntil([&] { return !platform::isBusy(*cell->agreeBTN()); });
+        EXPECT_EQ(cell->isZanCai(), c.state);
+        EXPECT_EQ(shown->isZanCai, std::to_string(c.state));
+        EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + c.agreeTitle);
+        EXPECT_EQ(titleOf(*cell->againstBTN()), kIcon + c.againstTitle);
+    }
+}
+
+// A vote whose answer never came may have been taken: it is said as not known, and the answer keeps
+// what it showed; a refusal shows nothing, as before.
+TEST_F(AnswerCellsTest, AVoteWithoutAnAnswerIsSaidNotKnownAndChangesNothing) {
+    signIn(false);
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+        bool said;
+    } cases[] = {
+        {"HTTP 500", sampleserver::Reply{500, ""}, true},
+        {"the connection cut", cutAfterHead(R"({"code":"200"})"), true},
+        {"refused", sampleserver::Reply{200, R"({"code":"500"})"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply("/ashx/sys/sys_zan2cai.ashx", "zan", c.reply);
+        auto shown = answer("5101", "是麦长管蚜。");
+        showAnswers({shown});
+        auto cell = answerCell(0);
+        ui().tap(cell->agreeBTN());
+        waitUntil([&] { return !platform::isBusy(*cell->agreeBTN()); });
+        ui().runUntilIdle();
+        EXPECT_EQ(ui().exists(Query::text("未收到回应，投票结果暂未确认")), c.said);
+        EXPECT_EQ(cell->isZanCai(), 0);
+        EXPECT_EQ(shown->isZanCai, "0");
+        EXPECT_EQ(titleOf(*cell->agreeBTN()), kIcon + " 赞同 3");
+        ui().advance(3);
+    }
 }
 
 TEST_F(AnswerCellsTest, TapsBeforeAVoteIsAnsweredSendNoOtherVote) {

@@ -1,0 +1,60 @@
+#include "service/toggle_reply.h"
+
+#include <string>
+
+#include "platform/foundation/text.h"
+#include "service/service_reply.h"
+#include "service/stored_text.h"
+
+namespace togglereply {
+
+namespace {
+
+// The record's own flag, when the reply carries the record.
+std::optional<std::string> recordFlag(const ServiceReply& reply) {
+    const platform::Json* datas = reply.datas();
+    if (!datas || !datas->is_object()) return std::nullopt;
+    const platform::Json* flag = platform::member(datas, "iszancai");
+    if (!flag || flag->is_null()) return std::nullopt;
+    return storedText(flag);
+}
+
+std::string messageOf(const ServiceReply& reply) {
+    for (const char* key : {"message", "messge"}) {
+        const platform::Json* text = reply.member(key);
+        if (text && text->is_string()) return text->get<std::string>();
+    }
+    return {};
+}
+
+bool says(const std::string& message, const char* word) {
+    return message.find(word) != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<bool> likeLeft(const ServiceReply& reply) {
+    if (const auto flag = recordFlag(reply)) {
+        if (*flag == "1") return true;
+        if (*flag == "0") return false;
+    }
+    const std::string message = messageOf(reply);
+    if (says(message, "取消")) return false;
+    if (says(message, "赞")) return true;
+    return std::nullopt;
+}
+
+std::optional<int> voteLeft(const ServiceReply& reply) {
+    if (const auto flag = recordFlag(reply)) {
+        if (*flag == "0") return 0;
+        if (*flag == "1") return 1;
+        if (*flag == "2") return 2;
+    }
+    const std::string message = messageOf(reply);
+    if (says(message, "取消")) return 0;
+    if (says(message, "赞同")) return 1;
+    if (says(message, "反对")) return 2;
+    return std::nullopt;
+}
+
+}  // namespace togglereply
