@@ -49,6 +49,12 @@ bool gridChangeWritten(platform::ManagedObjectContext& context, bool saved) {
     return saved && context.savedChangesInFile();
 }
 
+// A chooser list's "200" that carries no list (listEntriesOf) read nothing: its failure block learns
+// it as a reply that did not come, never an empty list of circles.
+void noListIn(const BlockHandleFailure& failed) {
+    if (failed) failed(RequestFailure::noReply());
+}
+
 }  // namespace
 
 void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
@@ -76,12 +82,13 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
     POST(
         ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
         [this, block](const ServiceReply& reply) {
-            // An error reply says nothing about the user's circles: the stored ones stay.
-            if (!reply.codeIsText200()) {
+            // An error reply, or a "200" without its list (`datas` or its `ds` null, absent, no
+            // list), says nothing about the user's circles: the stored ones stay.
+            const platform::Json* ds = reply.codeIsText200() ? reply.listPageEntries("ds") : nullptr;
+            if (!ds) {
                 if (block) block(false);
                 return;
             }
-            const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
             // The circles replace the stored ones.
             const std::string host = platform::Settings::shared().staticResourceAddress();
             const bool replaced =
@@ -122,8 +129,10 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
     if (key) params.emplace_back("key", *key);
     GET(ReplyOwner::signIn, apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
-                if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries("ds");
+                if (!entries) return noListIn(failed);
+                if (list) list(*entries);
             },
             failed),
         replyblocks::noReplyTo(failed));
@@ -136,8 +145,10 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
     GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
-                if (list) list(payloadOf(reply.datas()));
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries();
+                if (!entries) return noListIn(failed);
+                if (list) list(*entries);
             },
             failed),
         replyblocks::noReplyTo(failed));
@@ -150,10 +161,12 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
     if (key) params.emplace_back("key", *key);
     GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Class.ashx?action=list"), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries();
+                if (!entries) return noListIn(failed);
                 if (!list) return;
                 platform::Json classes = platform::Json::array();
-                for (const platform::Json& item : platform::objectEntries(reply.datas())) {
+                for (const platform::Json& item : platform::objectEntries(entries)) {
                     platform::Json entry = platform::Json::object();
                     for (const char* key : {"Name", "ID"})
                         if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;

@@ -437,6 +437,32 @@ TEST_F(CirclesTest, ChooserListsPassTheirListsOnCode200) {
     EXPECT_EQ(server().requestsTo(kUserCrop, "list")[0].param("key"), "key-2");
 }
 
+TEST_F(CirclesTest, AChooserListReplyWithoutItsListIsAFailedReadNotAnEmptyList) {
+    const char* const bodies[] = {
+        R"({"code":"200"})",
+        R"({"code":"200","datas":null})",
+        R"({"code":"200","datas":{"ID":3,"Name":"番茄"}})",
+        R"({"code":"200","datas":{"ds":null}})",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        server().setReply("/ashx/bbs_Class.ashx", "list", body);
+        server().setReply("/ashx/bbs_Crop.ashx", "list", body);
+        server().setReply(kUserCrop, "list", body);
+        BlockLog classes, crops, common;
+        manager().requestGroupTitleWithKey_BlockHandelSuccess(std::nullopt, classes.payload(),
+                                                              classes.failed());
+        manager().requestGroupListWithCropId_BlockHandelSuccess(std::string("2"), crops.payload(),
+                                                                crops.failed());
+        manager().requestCommonGroupListWithKey_BlockHandelSuccess(std::string("key-2"), common.payload(),
+                                                                   common.failed());
+        for (BlockLog* log : {&classes, &crops, &common}) {
+            waitFor(*log);
+            EXPECT_EQ(log->calls, std::vector<std::string>{"no reply"});
+        }
+    }
+}
+
 TEST_F(CirclesTest, FollowingACropCircleReportsYesOnCode200AndNoOnlyOnFailure) {
     signIn("key-2");
     server().setReply(kUserCrop, "add", R"({"code":"200"})");
