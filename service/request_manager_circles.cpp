@@ -79,16 +79,14 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
     cropListArr().clear();
     platform::Parameters form;
     addKey(form);
-    POST(
-        ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
-        [this, block](const ServiceReply& reply) {
-            // An error reply, or a "200" without its list (`datas` or its `ds` null, absent, no
-            // list), says nothing about the user's circles: the stored ones stay.
+    // Every read begins a new load: the reply of a read asked before a later one stores nothing.
+    auto handlers = forLoad(
+        circleListLoads_, circleListLoads_.ask(1),
+        [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
+            // A "200" without its list (`datas` or its `ds` null, absent, no list) says nothing about
+            // the user's circles: the stored ones stay (a refusal never comes here).
             const platform::Json* ds = reply.codeIsText200() ? reply.listPageEntries("ds") : nullptr;
-            if (!ds) {
-                if (block) block(false);
-                return;
-            }
+            if (!ds) return done(PageStored(false));
             // The circles replace the stored ones.
             const std::string host = platform::Settings::shared().staticResourceAddress();
             const bool replaced =
@@ -101,9 +99,13 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                         row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
                     }
                 });
-            if (block) block(replaced);
+            done(PageStored(replaced, std::string("0")));
         },
-        replyblocks::noOnFailure(block));
+        [block](const LoadEnd& end) {
+            if (block) block(static_cast<bool>(end));
+        });
+    POST(ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form, std::move(handlers.onReply),
+         std::move(handlers.onFailure));
 }
 
 void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern,
