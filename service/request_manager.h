@@ -607,7 +607,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const Text& articleID, BlockHandleDic success, BlockHandleWithfailure failure);
 
     // Circles and crops. The user's circles replace the CropModel rows only after a reply passes
-    // (an error reply keeps them and reports NO); `list` is never called.
+    // and carries its list (an error reply, or one without its list, keeps them and reports NO), and
+    // only when no later read was asked since (circleListLoads_: the older reply reports NO); `list`
+    // is never called.
     void requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(const Text& cropID,
                                                                                   BlockHandleDic info,
                                                                                   BlockHandleIsSuccess block);
@@ -1051,6 +1053,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     ListLoads messageListLoads_[5];
     // The loads of the earning articles (招财进宝): every list asked replaces the rows of every crop.
     ListLoads earningListLoads_;
+    // The loads of the user's circles: every read begins one, and the reply of a read asked before
+    // another stores nothing (a slow read asked before a circle was followed never takes it away).
+    ListLoads circleListLoads_;
     // The handlers of a request of a list's `load` (a page asked by `ListLoads::ask`, or a row that
     // joins the load, asked for `current()`). `onReply` runs only while `loads` takes the load's reply
     // (`ListLoads::takes`); it reports through what it is given whether the page is stored and the

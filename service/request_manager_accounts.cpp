@@ -85,7 +85,8 @@ std::string profileText(const platform::Json* datas, std::string_view key) {
 // The own profile a reply hands over, with the account it is written for. The one check that a
 // profile is the sign-in's own, on every path that reads one (a sign-in's, the launch's, a
 // registration's): a profile reply that names another account by its "ID" than the one the sign-in
-// names is no profile (a server or a cache that answered for someone else), so none of its name,
+// names (`signInUID`: for a sign-in already made, the account signed in, signedInAccount()) is no
+// profile (a server or a cache that answered for someone else), so none of its name,
 // place or phone is written, the stored profile stays, and a sign-in waiting for it fails. A profile
 // that names no account ("ID" absent, null, 0) is the sign-in's. A sign-in that named no account takes
 // the profile's; the account is none when neither names one. None when the reply holds no profile.
@@ -293,7 +294,10 @@ void RequestManager::requestSelfInfoBlockHandleIsSuccess(BlockHandleIsSuccess bl
     Accounts::requestProfile(
         *this, uid(),
         [this, block](const ServiceReply& reply) {
-            const auto own = ownProfileIn(reply, signInUIDOf(*this));
+            // The account signed in now: the sign-in's own user id, or, for a sign-in that named
+            // none, the account its first profile named (a later profile must name the same one).
+            const std::string account = signedInAccount();
+            const auto own = ownProfileIn(reply, account.empty() ? Text() : Text(account));
             if (!own) return;
             User& me = *user();
             Accounts::writeProfile(me, own->datas, own->account);

@@ -49,6 +49,12 @@ bool gridChangeWritten(platform::ManagedObjectContext& context, bool saved) {
     return saved && context.savedChangesInFile();
 }
 
+// A chooser list's "200" that carries no list (listEntriesOf) read nothing: its failure block learns
+// it as a reply that did not come, never an empty list of circles.
+void noListIn(const BlockHandleFailure& failed) {
+    if (failed) failed(RequestFailure::noReply());
+}
+
 }  // namespace
 
 void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(
@@ -73,15 +79,14 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
     cropListArr().clear();
     platform::Parameters form;
     addKey(form);
-    POST(
-        ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form,
-        [this, block](const ServiceReply& reply) {
-            // An error reply says nothing about the user's circles: the stored ones stay.
-            if (!reply.codeIsText200()) {
-                if (block) block(false);
-                return;
-            }
-            const platform::Json* ds = reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr;
+    // Every read begins a new load: the reply of a read asked before a later one stores nothing.
+    auto handlers = forLoad(
+        circleListLoads_, circleListLoads_.ask(1),
+        [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
+            // A "200" without its list (`datas` or its `ds` null, absent, no list) says nothing about
+            // the user's circles: the stored ones stay (a refusal never comes here).
+            const platform::Json* ds = reply.codeIsText200() ? reply.listPageEntries("ds") : nullptr;
+            if (!ds) return done(PageStored(false));
             // The circles replace the stored ones.
             const std::string host = platform::Settings::shared().staticResourceAddress();
             const bool replaced =
@@ -94,9 +99,13 @@ void RequestManager::requestUserCropListBlockHandleWithCropListArr_BlockHandleIs
                         row->setUpdateDate(circleUpdateDate(storedText(item, "UpdateDate")));
                     }
                 });
-            if (block) block(replaced);
+            done(PageStored(replaced, std::string("0")));
         },
-        replyblocks::noOnFailure(block));
+        [block](const LoadEnd& end) {
+            if (block) block(static_cast<bool>(end));
+        });
+    POST(ReplyOwner::signIn, apiURL("ashx/bbs_UserCrop.ashx?action=list"), form, std::move(handlers.onReply),
+         std::move(handlers.onFailure));
 }
 
 void RequestManager::postConcernCropDoConcern_WithCropID_BlockHandleIsSuccess(bool doConcern,
@@ -122,8 +131,10 @@ void RequestManager::requestCommonGroupListWithKey_BlockHandelSuccess(const Text
     if (key) params.emplace_back("key", *key);
     GET(ReplyOwner::signIn, apiURL("/ashx/bbs_UserCrop.ashx?action=list"), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
-                if (list) list(payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr));
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries("ds");
+                if (!entries) return noListIn(failed);
+                if (list) list(*entries);
             },
             failed),
         replyblocks::noReplyTo(failed));
@@ -136,8 +147,10 @@ void RequestManager::requestGroupListWithCropId_BlockHandelSuccess(const Text& c
     if (auto key = platform::UserDefaults::standard().stringForKey("uid")) params.emplace_back("key", *key);
     GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Crop.ashx?action=list&clid=%@", {classID}), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
-                if (list) list(payloadOf(reply.datas()));
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries();
+                if (!entries) return noListIn(failed);
+                if (list) list(*entries);
             },
             failed),
         replyblocks::noReplyTo(failed));
@@ -150,10 +163,12 @@ void RequestManager::requestGroupTitleWithKey_BlockHandelSuccess(const Text& key
     if (key) params.emplace_back("key", *key);
     GET(ReplyOwner::everyone, apiURL("/ashx/bbs_Class.ashx?action=list"), params,
         replyblocks::readOrRefusal(
-            [list](const ServiceReply& reply) {
+            [list, failed](const ServiceReply& reply) {
+                const platform::Json* entries = reply.listPageEntries();
+                if (!entries) return noListIn(failed);
                 if (!list) return;
                 platform::Json classes = platform::Json::array();
-                for (const platform::Json& item : platform::objectEntries(reply.datas())) {
+                for (const platform::Json& item : platform::objectEntries(entries)) {
                     platform::Json entry = platform::Json::object();
                     for (const char* key : {"Name", "ID"})
                         if (const platform::Json* value = platform::member(item, key)) entry[key] = *value;

@@ -58,13 +58,14 @@ void RequestManager::requestConCernCropArticleListWithCropID_Index_BlockHandleAr
     auto handlers = forLoad(
         earningListLoads_, earningListLoads_.ask(1, cropID.value_or("")),
         [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
-            if (!reply.codeIsText200()) return done(PageStored(false));
-            const platform::Json* articles = platform::member(reply.datas(), "ds");
+            // A "200" without its list (`datas` or its `ds` null, absent, no list) read nothing: it
+            // changes nothing stored, as a refusal does.
+            const platform::Json* articles = reply.codeIsText200() ? reply.listPageEntries("ds") : nullptr;
+            if (!articles) return done(PageStored(false));
             // A loaded list replaces the earning cache of every crop.
             const bool replaced =
-                context() && replaceListRows(*context(), StoreReads::earningArticles("0"), [&] {
-                    if (articles) addEarningRows(*context(), *articles);
-                });
+                context() && replaceListRows(*context(), StoreReads::earningArticles("0"),
+                                             [&] { addEarningRows(*context(), *articles); });
             done(PageStored(replaced, std::string("0")));
         },
         [block](const LoadEnd& end) {

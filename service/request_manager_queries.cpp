@@ -13,8 +13,38 @@
 
 namespace {
 
-std::optional<platform::Json> listOf(const ServiceReply& reply) {
-    return payloadOf(reply.datas() ? platform::member(*reply.datas(), "ds") : nullptr);
+using OnReply = std::function<void(const ServiceReply&)>;
+
+// A registration search's records: the reply's list (listEntriesOf) to `success`. A reply the
+// server refused goes to `failed` with its reason; one that carries no list (`datas` or its `ds`
+// null, absent, no list) read nothing and goes there as a reply that did not come: only a list the
+// server sent, an empty one included, may say that nothing was found.
+OnReply searchRecords(RequestManager::BlockHandleDic success, BlockHandleFailure failed) {
+    return replyblocks::readUnlessRefused(
+        [success, failed](const ServiceReply& reply) {
+            const platform::Json* list = reply.listPageEntries("ds");
+            if (!list) {
+                if (failed) failed(RequestFailure::noReply());
+                return;
+            }
+            if (success) success(*list);
+        },
+        failed);
+}
+
+// A registration record: the reply's `datas` object; anything else read no record (a blank record is
+// never shown as the server's) and goes to `failed` as a reply that did not come.
+OnReply registrationRecord(RequestManager::BlockHandleDic success, BlockHandleFailure failed) {
+    return replyblocks::readUnlessRefused(
+        [success, failed](const ServiceReply& reply) {
+            const platform::Json* record = reply.datas();
+            if (!record || !record->is_object()) {
+                if (failed) failed(RequestFailure::noReply());
+                return;
+            }
+            if (success) success(*record);
+        },
+        failed);
 }
 
 }  // namespace
@@ -80,13 +110,7 @@ void RequestManager::
             "Cert.ashx?action=pesticide&pagSize=50&pagIndex=1&content=%@&companyname=%@&registerid=%@&crop=%@"
             "&ControlObject=%@",
             {content, companyName, registerID, crop, controlObject}),
-        query,
-        replyblocks::readUnlessRefused(
-            [success](const ServiceReply& reply) {
-                if (success) success(listOf(reply));
-            },
-            failed),
-        replyblocks::noReplyTo(failed));
+        query, searchRecords(success, failed), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -103,13 +127,7 @@ void RequestManager::
             "/ashx/Cert.ashx?action=fertiliz&pagSize=50&pagIndex=1&flag=%@&productionname=%@&companyname=%@"
             "&registerid=%@",
             {flag, productionName, companyName, registerID}),
-        query,
-        replyblocks::readUnlessRefused(
-            [success](const ServiceReply& reply) {
-                if (success) success(listOf(reply));
-            },
-            failed),
-        replyblocks::noReplyTo(failed));
+        query, searchRecords(success, failed), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -125,13 +143,7 @@ void RequestManager::
         apiURL("/ashx/"
                "Cert.ashx?action=seed&pagSize=50&pagIndex=1&crop=%@&BreedName=%@&AuditNo=%@&EntName=%@",
                {crop, breedName, auditNo, entName}),
-        query,
-        replyblocks::readUnlessRefused(
-            [success](const ServiceReply& reply) {
-                if (success) success(listOf(reply));
-            },
-            failed),
-        replyblocks::noReplyTo(failed));
+        query, searchRecords(success, failed), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -143,10 +155,5 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(ReplyOwner::everyone, apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
-        replyblocks::readUnlessRefused(
-            [success](const ServiceReply& reply) {
-                if (success) success(payloadOf(reply.datas()));
-            },
-            failed),
-        replyblocks::noReplyTo(failed));
+        registrationRecord(success, failed), replyblocks::noReplyTo(failed));
 }

@@ -37,7 +37,8 @@ std::vector<std::shared_ptr<VKExpertModel>> expertsIn(const platform::Json* list
 }
 
 // The invitation screen keeps its waiting indicator up until an expert list answers, so a list
-// that cannot be had answers NO (the list block is not called).
+// that cannot be had (refused, or a "200" that carries no list: listEntriesOf) answers NO (the list
+// block is not called), never an empty list of experts.
 void refuseExpertList(const RequestManager::BlockHandleIsSuccess& block) {
     if (block) block(false);
 }
@@ -284,8 +285,9 @@ void RequestManager::requestInvitExpertListBlockHandleWithExpertListArr_BlockHan
     GET(
         ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=expert"), params,
         [list, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) return refuseExpertList(block);
-            deliver(list, expertsIn(platform::member(reply.datas(), "ds"), "ID"), block, true);
+            const platform::Json* experts = reply.codeIsText200() ? reply.listPageEntries("ds") : nullptr;
+            if (!experts) return refuseExpertList(block);
+            deliver(list, expertsIn(experts, "ID"), block, true);
         },
         replyblocks::noOnFailure(block));
 }
@@ -300,8 +302,9 @@ void RequestManager::requestMyConcernExpertListBlockHandleWithExpertListArr_Bloc
     GET(
         ReplyOwner::signIn, apiURL("ashx/sys/sys_concern.ashx?action=myexpert&pagSize=10&pagIndex=1"), params,
         [list, block](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) return refuseExpertList(block);
-            deliver(list, expertsIn(reply.datas(), "UserID"), block, true);
+            const platform::Json* experts = reply.codeIsText200() ? reply.listPageEntries() : nullptr;
+            if (!experts) return refuseExpertList(block);
+            deliver(list, expertsIn(experts, "UserID"), block, true);
         },
         replyblocks::noOnFailure(block));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
+#include "service/request_failure.h"
 #include "service/request_manager.h"
 #include "service/vk_unread_messages_manager.h"
 
@@ -50,9 +51,13 @@ void VKUnreadMessagesManager::getUnReadGroupCount() {
         ->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
             [weak](const std::optional<platform::Json>& reply) {
                 auto self = weak.lock();
-                if (!self || !reply || !reply->is_object()) return;
-                auto datas = reply->find("datas");
-                self->setUnReadGroupCount(integerOf(datas == reply->end() ? nullptr : &*datas));
+                // Only a count the server sent is the circle count: a refusal, or a reply whose
+                // `datas` is absent, null, a list or an object, read none, and the badge keeps the
+                // count it had, never 0.
+                if (!self || !reply || !reply->is_object() || replyRefuses(*reply)) return;
+                const platform::Json* datas = platform::member(*reply, "datas");
+                if (!datas || !(datas->is_number() || datas->is_string())) return;
+                self->setUnReadGroupCount(integerOf(datas));
                 self->setTabBarBadgeWithItem(kGroupItem);
             },
             nullptr);

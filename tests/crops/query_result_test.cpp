@@ -186,7 +186,7 @@ TEST_F(QueryResultTest, FertiliserAndSeedRowsShowTheirOwnFields) {
 }
 
 TEST_F(QueryResultTest, AnEmptyListShowsTheNoticeForALittleWhile) {
-    for (const char* reply : {R"({"datas":{"ds":[]}})", R"({"code":"200"})"}) {
+    for (const char* reply : {R"({"datas":{"ds":[]}})", R"({"code":"200","datas":{"ds":[]}})"}) {
         writeDataFile("ashx/Cert.ashx/seed.json", reply);
         openList("seed");
         waitForReply();
@@ -204,12 +204,16 @@ TEST_F(QueryResultTest, AnEmptyListShowsTheNoticeForALittleWhile) {
 }
 
 TEST_F(QueryResultTest, AFailedRequestSaysTheNetworkFailed) {
-    // An HTTP error, and a body that is no JSON object (a Wi-Fi's sign-in page, a number no double
-    // holds): no reply to read, not an empty list.
+    // An HTTP error, a body that is no JSON object (a Wi-Fi's sign-in page, a number no double
+    // holds), and a "200" that carries no list: no list read, not an empty one ("nothing found" would
+    // read as "not registered").
     const sampleserver::Reply replies[] = {
         {500, "{}"},
         {200, "<html><body>请先登录 Wi-Fi</body></html>", "text/html"},
         {200, R"({"datas":{"ds":[{"ID":1e999}]}})"},
+        {200, R"({"code":"200"})"},
+        {200, R"({"code":"200","datas":null})"},
+        {200, R"({"code":"200","datas":{"ds":{"ID":1}}})"},
     };
     for (const auto& reply : replies) {
         SCOPED_TRACE(reply.body);
@@ -446,6 +450,8 @@ TEST_F(QueryResultTest, AFailedOrRefusedDetailRequestSaysSoInPlaceOfABlankRecord
         {{500, "{}"}, "网络失去连接"},
         {{200, R"({"code":"500","messge":"记录不存在"})"}, "记录不存在"},
         {{200, R"({"code":"-1"})"}, "加载失败"},
+        {{200, R"({"code":200})"}, "网络失去连接"},
+        {{200, R"({"code":"200","datas":null})"}, "网络失去连接"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.body);

@@ -596,6 +596,46 @@ TEST_F(SignInAttemptsTest, TheSignInsOwnUserIdNamesTheAccountAndTheProfilesIdOnl
     }
 }
 
+// A sign-in whose reply named no user id is the account its profile named: a later profile of
+// another account (the launch's read) is no profile of it, as for a sign-in that named its own.
+TEST_F(SignInAttemptsTest, ALaterProfileMustNameTheAccountASignInWithoutAUserIdTookFromItsFirst) {
+    server().setReply(kLogin, "login", platform::Json{{"code", "200"}, {"datas", "key-N"}}.dump());
+    server().setReply(kUserInfo, "getinfo", profileReply("40004", "本人", "本城"));
+    AttemptCalls calls;
+    logIn("13800001111", calls);
+    waitUntil([&] { return calls.calledAtAll(); });
+    settleRequests();
+    ASSERT_EQ(calls.flags.flags, std::vector<bool>{true});
+    ASSERT_EQ(manager().signedInAccount(), "40004");
+
+    platform::Json other = platform::Json::parse(profileReply("50005", "冒名", "别城"));
+    other["datas"]["UserCode"] = "13999999999";
+    server().setNextReply(kUserInfo, "getinfo", {200, other.dump()});
+    const size_t asked = server().requestsTo(kUserInfo, "getinfo").size();
+    FlagCalls launch;
+    manager().requestSelfInfoBlockHandleIsSuccess(launch.block());
+    waitUntil([&] { return server().requestsTo(kUserInfo, "getinfo").size() >= asked + 1; });
+    settleRequests();
+    EXPECT_FALSE(launch.called());
+    EXPECT_EQ(manager().signedInAccount(), "40004");
+    auto me = User::shareUserInfo();
+    EXPECT_EQ(me->userID(), "40004");
+    EXPECT_EQ(me->name(), "本人");
+    EXPECT_EQ(me->userCode(), "138");
+    defaults().reload();
+    EXPECT_EQ(defaults().stringForKey("userID"), "40004");
+    EXPECT_EQ(defaults().stringForKey("userCode"), "138");
+
+    // Its own profile, by the same read, is taken.
+    server().setNextReply(kUserInfo, "getinfo", {200, profileReply("40004", "本人新名", "本城")});
+    FlagCalls again;
+    manager().requestSelfInfoBlockHandleIsSuccess(again.block());
+    waitUntil([&] { return server().requestsTo(kUserInfo, "getinfo").size() >= asked + 2; });
+    settleRequests();
+    EXPECT_TRUE(again.called());
+    EXPECT_EQ(User::shareUserInfo()->name(), "本人新名");
+}
+
 TEST_F(SignInAttemptsTest, AProfileIdOfNoAccountKeepsTheDraftsOfTwoAccountsApart) {
     struct Case {
         const char* name;

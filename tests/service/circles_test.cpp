@@ -83,6 +83,40 @@ TEST_F(CirclesTest, AnErrorReplyOrAFailureKeepsTheStoredCircles) {
     EXPECT_EQ(server().requestsTo(kUserCrop, "list")[0].form, platform::Parameters{}) << "signed out: no key";
 }
 
+// Two reads of the user's circles out at once (the ask-expert tab's, then another after a circle was
+// followed): the older one, answering last, stores nothing, so the circle followed stays.
+TEST_F(CirclesTest, ACircleReadAskedBeforeAnotherStoresNothingWhenItAnswersLast) {
+    signIn("key-2");
+    insertCircle("12", "水稻");
+    auto circlesOf = [](std::initializer_list<int> ids) {
+        Json ds = Json::array();
+        for (int id : ids) ds.push_back({{"ID", id}, {"Name", "圈" + std::to_string(id)}, {"path", "p.png"}});
+        return Json{{"code", "200"}, {"datas", {{"ds", ds}}}}.dump();
+    };
+    server().setReply(kUserCrop, "list", circlesOf({12}));
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    BlockLog older, newer;
+    manager().requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(nullptr, older.flag());
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    // The circle 3 is followed meanwhile: the server's list holds it from now on.
+    server().setReply(kUserCrop, "list", circlesOf({12, 3}));
+    manager().requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(nullptr, newer.flag());
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held + 1);
+    waitFor(newer);
+    server().holdReplies(false);
+    server().release(held);
+    waitFor(older);
+    loop().runUntilIdle();
+    EXPECT_EQ(newer.flags, std::vector<bool>{true});
+    EXPECT_EQ(older.flags, std::vector<bool>{false});
+    std::vector<std::string> ids;
+    for (const auto& row : circles()) ids.push_back(row->cropID().value_or(""));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<std::string>{"12", "3"}));
+}
+
 TEST_F(CirclesTest, HomeGridRowsArriveAfterTheDeleteWithDecodedNames) {
     insertRow<MainInterfaceListModel>({{"name", "旧作物"}, {"cropId", "99"}});
     const Json reply = {
@@ -435,6 +469,32 @@ TEST_F(CirclesTest, ChooserListsPassTheirListsOnCode200) {
     EXPECT_EQ(cropLists[0].param("clid"), "2");
     EXPECT_EQ(cropLists[0].param("key"), "key-from-defaults");
     EXPECT_EQ(server().requestsTo(kUserCrop, "list")[0].param("key"), "key-2");
+}
+
+TEST_F(CirclesTest, AChooserListReplyWithoutItsListIsAFailedReadNotAnEmptyList) {
+    const char* const bodies[] = {
+        R"({"code":"200"})",
+        R"({"code":"200","datas":null})",
+        R"({"code":"200","datas":{"ID":3,"Name":"番茄"}})",
+        R"({"code":"200","datas":{"ds":null}})",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        server().setReply("/ashx/bbs_Class.ashx", "list", body);
+        server().setReply("/ashx/bbs_Crop.ashx", "list", body);
+        server().setReply(kUserCrop, "list", body);
+        BlockLog classes, crops, common;
+        manager().requestGroupTitleWithKey_BlockHandelSuccess(std::nullopt, classes.payload(),
+                                                              classes.failed());
+        manager().requestGroupListWithCropId_BlockHandelSuccess(std::string("2"), crops.payload(),
+                                                                crops.failed());
+        manager().requestCommonGroupListWithKey_BlockHandelSuccess(std::string("key-2"), common.payload(),
+                                                                   common.failed());
+        for (BlockLog* log : {&classes, &crops, &common}) {
+            waitFor(*log);
+            EXPECT_EQ(log->calls, std::vector<std::string>{"no reply"});
+        }
+    }
 }
 
 TEST_F(CirclesTest, FollowingACropCircleReportsYesOnCode200AndNoOnlyOnFailure) {

@@ -235,6 +235,41 @@ TEST_F(ListPagesTest, APageMakesAtMostTheBoundOfRowsAndLeavesOutTheRest) {
     }
 }
 
+// A first page that passes its code but carries no list (`datas` or its `ds` null, left out, a text,
+// an object where the list belongs) read nothing: every list keeps its old page, in the file and on
+// screen, never an emptied list.
+TEST_F(ListPagesTest, AFirstPageWithoutItsListLeavesTheOldPage) {
+    const char* const bodies[] = {
+        R"({"code":"200"})",
+        R"({"code":"200","datas":null})",
+        R"({"code":"200","datas":"无数据"})",
+        R"({"code":"200","datas":{"ID":31,"idd":31,"Name":"番茄","CropID":3}})",
+        R"({"code":"200","datas":{"ds":null}})",
+        R"({"code":"200","datas":{"ds":{"ID":31,"idd":31,"Name":"番茄","CropID":3}}})",
+    };
+    for (const ReplacingList& list : replacingLists()) {
+        SCOPED_TRACE(list.name);
+        storeOldPage(list);
+        for (const char* body : bodies) {
+            SCOPED_TRACE(body);
+            const Json reply = Json::parse(body);
+            if (list.path) {
+                server().setReply(list.path, list.action, body);
+                list.load(manager(), Json());
+                ASSERT_TRUE(server().waitForRequests(1));
+            } else {
+                const Json* datas = platform::member(reply, "datas");
+                list.load(manager(), datas ? *datas : Json());
+            }
+            settleRequests();
+            loop().runUntilIdle();
+            EXPECT_EQ(marksInFile(list), kOldPage);
+            EXPECT_EQ(marksShown(list), kOldPage);
+            server().clearRequests();
+        }
+    }
+}
+
 // The loads of the two feeds. A reply that adds rows to a feed (a later page, the recommended expert,
 // an advertisement row) adds them only to the load it was asked for: once a first page has begun
 // another load, it adds nothing, also when the request path asked it again because the sign-in it was

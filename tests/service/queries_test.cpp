@@ -60,7 +60,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
     server().setReply(kPest, "show", R"({"datas":{"Name":"吡虫啉","UseFeature":"防治蚜虫"}})");
     server().setReply(kCert, "pesticide", R"({"code":"200","datas":{"ds":[{"ID":71}]}})");
     server().setReply(kCert, "seed", R"({"datas":{"ds":[{"BreedName":"郑单958"}]}})");
-    server().setReply(kCert, "seedshow", R"({"code":200})");
+    server().setReply(kCert, "seedshow", R"({"code":200,"datas":{"BreedName":"郑单958"}})");
 
     struct Case {
         std::string name;
@@ -129,7 +129,7 @@ TEST_F(QueriesTest, EachQueryAsksItsHandlerAndHandsOverItsPayload) {
          "seedshow",
          "GET",
          {{"ID", "71"}},
-         std::nullopt},
+         Json::parse(R"({"BreedName":"郑单958"})")},
     };
     for (const auto& c : cases) {
         BlockLog log;
@@ -184,18 +184,25 @@ TEST_F(QueriesTest, AFailedQueryReachesTheFailureBlock) {
 }
 
 TEST_F(QueriesTest, ARegistrationSearchOrRecordTheServerRefusesIsAFailureNotAnEmptyAnswer) {
-    // Only a search the server answered may say that nothing was found; a refusal is a failure, with
-    // the server's reason in either spelling.
+    // Only a search the server answered with its list may say that nothing was found; a refusal is a
+    // failure, with the server's reason in either spelling, and a reply without the list (or the
+    // record) read nothing: a failure as a reply that did not come, never an empty answer.
     const struct {
         const char* reply;
         const char* outcome;
+        const char* recordOutcome;  // the record's, where it differs from the searches'
     } cases[] = {
-        {R"({"code":"500","message":"查询服务维护中"})", "refused:查询服务维护中"},
-        {R"({"code":-1,"messge":"参数错误"})", "refused:参数错误"},
-        {R"({"code":"404"})", "refused:"},
-        {R"({"code":"200","datas":{"ds":[]}})", "payload"},
-        {R"({"code":200})", "payload:none"},
-        {R"({"datas":{"ds":[]}})", "payload"},
+        {R"({"code":"500","message":"查询服务维护中"})", "refused:查询服务维护中", nullptr},
+        {R"({"code":-1,"messge":"参数错误"})", "refused:参数错误", nullptr},
+        {R"({"code":"404"})", "refused:", nullptr},
+        {R"({"code":"200","datas":{"ds":[]}})", "payload", nullptr},
+        {R"({"code":200})", "no reply", nullptr},
+        {R"({"code":"200","datas":null})", "no reply", nullptr},
+        {R"({"code":"200","datas":"无数据"})", "no reply", nullptr},
+        {R"({"code":"200","datas":{"ds":null}})", "no reply", "payload"},
+        {R"({"code":"200","datas":{"ds":{"ID":71}}})", "no reply", "payload"},
+        {R"({"code":"200","datas":[{"ID":71}]})", "no reply", nullptr},
+        {R"({"datas":{"ds":[]}})", "payload", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -217,10 +224,12 @@ TEST_F(QueriesTest, ARegistrationSearchOrRecordTheServerRefusesIsAFailureNotAnEm
         manager()
             .requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
                 std::string("71"), std::string("pesticideshow"), record.payload(), record.failed());
-        for (BlockLog* log : {&pesticides, &fertilisers, &seeds, &record}) {
+        for (BlockLog* log : {&pesticides, &fertilisers, &seeds}) {
             waitFor(*log);
             EXPECT_EQ(log->calls, std::vector<std::string>{c.outcome});
         }
+        waitFor(record);
+        EXPECT_EQ(record.calls, std::vector<std::string>{c.recordOutcome ? c.recordOutcome : c.outcome});
     }
 }
 

@@ -644,6 +644,17 @@ TEST_F(QuestionPostingTest, ExpertListsTakeTheIdOfTheirList) {
         [&](const auto&) { ADD_FAILURE(); }, refused.block());
     settle(4);
     EXPECT_EQ(refused.flags, (std::vector<bool>{false, false}));
+
+    // A "200" that carries no list read no experts: NO as well, never an empty list to invite from.
+    server().setReply(kPostingCard, "expert", R"({"code":"200","datas":null})");
+    FlagCalls noList;
+    manager().requestInvitExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto&) { ADD_FAILURE(); }, noList.block());
+    server().setReply("/ashx/sys/sys_concern.ashx", "myexpert", R"({"code":"200","datas":{"UserID":602}})");
+    manager().requestMyConcernExpertListBlockHandleWithExpertListArr_BlockHandleIsSuccess(
+        [&](const auto&) { ADD_FAILURE(); }, noList.block());
+    settle(6);
+    EXPECT_EQ(noList.flags, (std::vector<bool>{false, false}));
 }
 
 TEST_F(QuestionPostingTest, InvitationPassesOnEitherFormOfTheCode) {

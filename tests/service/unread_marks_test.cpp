@@ -161,6 +161,28 @@ TEST_F(UnreadSinkTest, TheIconBadgeIsTheSumOfTheTotalsAfterEveryChangeTheServers
     EXPECT_EQ(lastIcon(), "icon 0");
 }
 
+// The circle count is taken only from a reply that sends one: a refusal or a "200" without its count
+// read nothing, and the badge keeps the count it showed (never cleared as 0).
+TEST_F(UnreadSinkTest, TheCircleCountIsTakenOnlyFromAReplyThatSendsOne) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    unread_->setUnReadGroupCount(3);
+    takeCalls();
+    for (const char* body : {R"({"code":"-100","message":"未登录"})", R"({"code":"200"})",
+                             R"({"code":"200","datas":null})", R"({"code":"200","datas":{"count":0}})"}) {
+        SCOPED_TRACE(body);
+        server().setReply("/ashx/news/sys_FriendNews.ashx", "count", body);
+        unread_->getUnReadGroupCount();
+        settleRequests();
+        EXPECT_EQ(unread_->unReadGroupCount(), 3);
+        EXPECT_EQ(takeCalls(), Calls{});
+    }
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":"200","datas":"0"})");
+    unread_->getUnReadGroupCount();
+    settleRequests();
+    EXPECT_EQ(unread_->unReadGroupCount(), 0);
+    EXPECT_EQ(takeCalls(), (Calls{"tab 3 -"}));
+}
+
 // A change of sign-in, as saveUid announces it, takes what was counted and loaded for the sign-in
 // that ended: A's counts and badges are not B's, and no list counts as loaded for B. The ask-expert
 // total and the new-question dot are not a sign-in's and stay.
