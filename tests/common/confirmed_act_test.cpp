@@ -35,10 +35,10 @@ TEST(ConfirmedActTest, ThePressedChoiceActsOnlyWhileItsItemAndItsSignInAreThere)
         SCOPED_TRACE(c.name);
         std::vector<std::string> done;
         bool gone = false;
-        auto alert = confirmAct("删除文章", "移除或者删除", 0,
-                                {{"移除", [&] { done.push_back("remove"); }},
-                                 {"删除", [&] { done.push_back("delete"); }}},
-                                [&] { return !gone; });
+        auto alert = confirmAct(
+            "删除文章", "移除或者删除", 0,
+            {{"移除", [&] { done.push_back("remove"); }}, {"删除", [&] { done.push_back("delete"); }}},
+            [&] { return !gone; });
         ASSERT_TRUE(alert->isVisible());
         gone = c.gone;
         if (c.signInChanged) announceSignInChange();
