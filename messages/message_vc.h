@@ -161,7 +161,7 @@ class MessageVC : public RootViewController,
     void bringListForward(size_t k);
     void setEditTitle(const std::string& title);
     void requestPage(size_t k, int64_t page);
-    void pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era);
+    void pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era, int64_t unreadAsked);
     void endRefreshingOf(size_t k);
     void markChatRead(const std::shared_ptr<platform::ManagedObject>& row, bool reloadAfter);
     // A deleted row as it was stored: its entity and every value.

@@ -1,6 +1,7 @@
 // Filling the five lists: each list's fetched-results controller over the store, pull to refresh and
 // load-more, the page requests of each list and what an arrived page does to the unread counters.
 
+#include <algorithm>
 #include <string_view>
 
 #include "common/failure_text.h"
@@ -21,6 +22,23 @@
 using namespace platform;
 
 namespace {
+
+// The unread count of list `k` as the screen numbers its lists (chats: 0, a chat is read by
+// opening it).
+int64_t unreadOf(const VKUnreadMessagesManager& unread, size_t k) {
+    switch (k) {
+        case 1:
+            return unread.noteUnReadMessages();
+        case 2:
+            return unread.inviteUnReadMessages();
+        case 3:
+            return unread.zanUnReadMessages();
+        case 4:
+            return unread.concernUnReadMessages();
+        default:
+            return 0;
+    }
+}
 
 // What each list fetches: its entity, its kind (none: every row of the entity) and its time key.
 struct ListSpec {
@@ -151,9 +169,11 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     }
     ++loading_[k];
     std::weak_ptr<MessageVC> weak = weakAs<MessageVC>();
-    auto done = [weak, k, page, era = signInChangeCount()](LoadEnd end) {
-        dispatchMain([weak, k, page, end, era] {
-            if (auto self = weak.lock()) self->pageDidLoad(k, page, end, era);
+    // The list's unread mark as this page is asked: a page 1 shows those rows, not a later push's.
+    const int64_t unreadAsked = unreadOf(*unReadMessagesManager_, k);
+    auto done = [weak, k, page, era = signInChangeCount(), unreadAsked](LoadEnd end) {
+        dispatchMain([weak, k, page, end, era, unreadAsked] {
+            if (auto self = weak.lock()) self->pageDidLoad(k, page, end, era, unreadAsked);
         });
     };
     const std::string pageText = std::to_string(page);
@@ -183,7 +203,7 @@ void MessageVC::requestPage(size_t k, int64_t page) {
     });
 }
 
-void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era) {
+void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t era, int64_t unreadAsked) {
     // A page of a sign-in that has ended since it was asked for: its list is no longer this one.
     if (era != signInChangeCount()) return;
     if (loading_[k] > 0) --loading_[k];
@@ -199,22 +219,21 @@ void MessageVC::pageDidLoad(size_t k, int64_t page, const LoadEnd& end, uint64_t
     startList(k, true);
     endRefreshingOf(k);
     // The unread mark of a list is cleared by the load that shows its newest rows (page 1: a first
-    // load or a refresh). An older page shows nothing that came since: a notice pushed after page 1
-    // was shown stays unread, with its dot, its share of the 消息 badge and of the icon.
+    // load or a refresh), and only of what was unread when that page was asked. An older page shows
+    // nothing that came since, nor does a page 1 asked before a push: that notice stays unread, with
+    // its dot, its share of the 消息 badge and of the icon.
     if (k == kChats || page > 1) return;
 
     auto& unread = *unReadMessagesManager_;
-    const int64_t c = k == kNotices   ? unread.noteUnReadMessages()
-                      : k == kInvites ? unread.inviteUnReadMessages()
-                      : k == kLikes   ? unread.zanUnReadMessages()
-                                      : unread.concernUnReadMessages();
-    setDotHidden(k, true);
-    unread.setUnReadMessageCount(unread.unReadMessageCount() - c);
+    const int64_t now = unreadOf(unread, k);
+    const int64_t seen = std::clamp<int64_t>(unreadAsked, 0, now);
+    setDotHidden(k, now - seen < 1);
+    unread.setUnReadMessageCount(unread.unReadMessageCount() - seen);
     unread.setTabBarBadgeWithItem(2);
-    if (k == kNotices) unread.setNoteUnReadMessages(0);
-    if (k == kInvites) unread.setInviteUnReadMessages(0);
-    if (k == kLikes) unread.setZanUnReadMessages(0);
-    if (k == kFollows) unread.setConcernUnReadMessages(0);
+    if (k == kNotices) unread.setNoteUnReadMessages(now - seen);
+    if (k == kInvites) unread.setInviteUnReadMessages(now - seen);
+    if (k == kLikes) unread.setZanUnReadMessages(now - seen);
+    if (k == kFollows) unread.setConcernUnReadMessages(now - seen);
 }
 
 int64_t MessageVC::pageIndexAt(size_t k) const {

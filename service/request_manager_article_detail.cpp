@@ -2,6 +2,7 @@
 // commenting, thanking the author and reprinting. Nothing here writes the store: the callers update
 // their rows themselves.
 
+#include "platform/foundation/json.h"
 #include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
@@ -38,13 +39,16 @@ namespace {
 // What the server said of an article asked for by id.
 enum class ArticleRead { article, gone, refused, noRecord };
 
-// An object under code 200 is the article. Under code 200 the server says the article is gone by
-// a text in its place ("文章不存在") or an empty record list; a reply without any `datas` (or a
-// null, a number, a list with entries) says nothing of the article, so nothing is dropped for it.
-ArticleRead articleReadOf(const ServiceReply& reply) {
+// An object under code 200 that names the article asked for (its "ID") is the article. Under code
+// 200 the server says the article is gone by a text in its place ("文章不存在") or an empty record
+// list; a reply without any `datas` (or a null, a number, a list with entries, an object of no
+// article or of another) says nothing of the article, so nothing is dropped for it.
+ArticleRead articleReadOf(const ServiceReply& reply, const std::string& articleID) {
     if (!reply.codeIsText200() && !reply.codeIsNumber200()) return ArticleRead::refused;
     const platform::Json* datas = reply.datas();
-    if (datas && datas->is_object()) return ArticleRead::article;
+    if (datas && datas->is_object())
+        return !articleID.empty() && platform::storedText(*datas, "ID") == articleID ? ArticleRead::article
+                                                                                     : ArticleRead::noRecord;
     if (datas && (datas->is_string() || (datas->is_array() && datas->empty()))) return ArticleRead::gone;
     return ArticleRead::noRecord;
 }
@@ -132,7 +136,7 @@ void RequestManager::readOwnArticle(const Text& articleID, bool keepRecord, Bloc
         ReplyOwner::everyone,
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
         [this, articleID, keepRecord, info, refused](const ServiceReply& reply) {
-            const ArticleRead read = articleReadOf(reply);
+            const ArticleRead read = articleReadOf(reply, articleID.value_or(""));
             const auto record = read == ArticleRead::article ? payloadOf(reply.datas()) : std::nullopt;
             if (keepRecord) setArticleInfoDic(record);
             if (record) {

@@ -331,6 +331,60 @@ TEST_F(MessageVCTest, AnOlderNoticesPageLeavesTheUnreadMarkOfANewerNoticeAndARef
     EXPECT_TRUE(dot(1)->isHidden());
 }
 
+// A refresh of page 1 that went before a push shows rows older than the pushed one: it clears the
+// marks held when it was asked, and the push that came while it was out stays unread, in each list
+// whose page 1 clears its mark.
+TEST_F(MessageVCTest, APageOneAskedBeforeAPushLeavesThatPushUnread) {
+    struct Case {
+        size_t list;
+        void (VKUnreadMessagesManager::*set)(int64_t);
+        int64_t (VKUnreadMessagesManager::*get)() const;
+    };
+    const Case cases[] = {
+        {1, &VKUnreadMessagesManager::setNoteUnReadMessages, &VKUnreadMessagesManager::noteUnReadMessages},
+        {2, &VKUnreadMessagesManager::setInviteUnReadMessages,
+         &VKUnreadMessagesManager::inviteUnReadMessages},
+        {3, &VKUnreadMessagesManager::setZanUnReadMessages, &VKUnreadMessagesManager::zanUnReadMessages},
+        {4, &VKUnreadMessagesManager::setConcernUnReadMessages,
+         &VKUnreadMessagesManager::concernUnReadMessages},
+    };
+    useBundledData();
+    signIn();
+    show();
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        switchTo(c.list);
+        settle();
+        (unread().*c.set)(0);
+        unread().setUnReadMessageCount(0);
+        auto push = [&] {
+            (unread().*c.set)((unread().*c.get)() + 1);
+            unread().setUnReadMessageCount(unread().unReadMessageCount() + 1);
+            dot(c.list)->setHidden(false);
+        };
+        push();  // before the refresh: its page 1 shows it
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        header(c.list)->beginRefreshing();
+        waitUntil([&] { return server().heldCount() >= held + 1; });
+        push();  // while page 1 is out
+        server().holdReplies(false);
+        server().releaseAll();
+        settle();
+        EXPECT_EQ((unread().*c.get)(), 1);
+        EXPECT_EQ(unread().unReadMessageCount(), 1);
+        EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+        EXPECT_FALSE(dot(c.list)->isHidden());
+
+        header(c.list)->beginRefreshing();
+        settle();
+        EXPECT_EQ((unread().*c.get)(), 0);
+        EXPECT_EQ(unread().unReadMessageCount(), 0);
+        EXPECT_TRUE(dot(c.list)->isHidden());
+    }
+}
+
 // A page of `count` chat partners with the ids first, first + 1, ..., each with `unread` messages
 // not read.
 std::string chatsPage(int first, int count, int unread = 0) {

@@ -227,3 +227,41 @@ TEST_F(UnreadSinkTest, AChangeOfSignInCleansTheCountsBadgesAndListFlagsOfTheSign
     manager.saveUid();
     EXPECT_TRUE(unread_->secondTbleCanReloadNew());
 }
+
+// The count replies asked for A that come after B has signed in are A's: the icon and the tabs
+// show B's counts, never A's.
+TEST_F(UnreadSinkTest, CountRepliesOfASignInThatEndedNeverReachTheNextAccountsIcon) {
+    auto& manager = *RequestManager::shareWithMessagesManager();
+    manager.setUid(std::string("key-a"));
+    manager.saveUid();
+    server().setReply("/ashx/sys/sys_message.ashx", "message",
+                      R"({"code":200,"data":{"chat":"7","tz":"2"}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":200,"datas":"4"})");
+    server().holdReplies(true);
+    unread_->getUnReadCount();
+    unread_->getUnReadGroupCount();
+    ASSERT_TRUE(server().waitForHeld(2));
+
+    manager.setUid(std::string("key-b"));
+    manager.saveUid();
+    takeCalls();
+    server().holdReplies(false);
+    server().releaseAll();
+    settleRequests();
+    EXPECT_EQ(unread_->unReadMessageCount(), 0);
+    EXPECT_EQ(unread_->unReadGroupCount(), 0);
+    for (const std::string& call : takeCalls()) EXPECT_FALSE(call.starts_with("icon ")) << call;
+
+    // B's own counts.
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"zan":"1"}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count", R"({"code":200,"datas":"0"})");
+    unread_->getUnReadCount();
+    unread_->getUnReadGroupCount();
+    settleRequests();
+    EXPECT_EQ(unread_->unReadMessageCount(), 1);
+    EXPECT_EQ(unread_->zanUnReadMessages(), 1);
+    EXPECT_EQ(unread_->chatUnReadMessages(), 0);
+    const Calls calls = takeCalls();
+    ASSERT_NE(std::find(calls.begin(), calls.end(), "icon 1"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "icon 9"), calls.end());
+}
