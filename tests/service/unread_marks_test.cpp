@@ -180,7 +180,8 @@ TEST_F(UnreadSinkTest, TheCircleCountIsTakenOnlyFromAReplyThatSendsOne) {
     unread_->getUnReadGroupCount();
     settleRequests();
     EXPECT_EQ(unread_->unReadGroupCount(), 0);
-    EXPECT_EQ(takeCalls(), (Calls{"tab 3 -"}));
+    // The icon is the sum of the counts, so it follows the circle count down.
+    EXPECT_EQ(takeCalls(), (Calls{"icon 0", "tab 3 -"}));
 }
 
 // A change of sign-in, as saveUid announces it, takes what was counted and loaded for the sign-in
