@@ -33,6 +33,16 @@ class QuestionDetailRoutingTest : public QuestionDetailTest {
                 return standIn;
             });
     }
+    // Deletes the cell's answer and confirms: the writer's own 删除, or a moderator's from the panel.
+    void confirmAnswerDelete(VKProblemAnswerCell& cell, bool own) {
+        if (own) {
+            ui().tap(cell.follwBTN());
+        } else {
+            ui().tap(cell.managerButton());
+            ui().tap(cell.managerView()->firstButton());
+        }
+        ui().pressAlertAction("确认");
+    }
     std::shared_ptr<AnswersForQuestion> openWithAnswers(size_t count, const std::string& id = "1101") {
         server().setReply(kCard, "replylist", answersReply(count));
         auto detail = open(storeQuestion(id));
@@ -571,13 +581,7 @@ TEST_F(QuestionDetailRoutingTest, AnAnswerDeletedOnOneScreenOfTheQuestionLeavesE
         auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
             ui().scrollToRow(upper->tableView(), IndexPath{1, 1}));
         ASSERT_TRUE(cell);
-        if (c.own) {
-            ui().tap(cell->follwBTN());
-        } else {
-            ui().tap(cell->managerButton());
-            ui().tap(cell->managerView()->firstButton());
-        }
-        ui().pressAlertAction("确认");
+        confirmAnswerDelete(*cell, c.own);
         waitUntil([&] { return answerIDs(*lower).size() == 2; });
         settle();
         ui().advance(0.5);
@@ -622,13 +626,7 @@ TEST_F(QuestionDetailRoutingTest, AnAnswerDeleteAnsweredAfterItsScreenWasLeftLow
         auto cell = std::dynamic_pointer_cast<VKProblemAnswerCell>(
             ui().scrollToRow(detail->tableView(), IndexPath{1, 0}));
         ASSERT_TRUE(cell);
-        if (c.own) {
-            ui().tap(cell->follwBTN());
-        } else {
-            ui().tap(cell->managerButton());
-            ui().tap(cell->managerView()->firstButton());
-        }
-        ui().pressAlertAction("确认");
+        confirmAnswerDelete(*cell, c.own);
         ASSERT_TRUE(server().waitForHeld(held + 1));
         detail.reset();
         cell.reset();
