@@ -17,15 +17,15 @@ RequestFailure RequestFailure::refusal(const ServiceReply& reply) {
 RequestFailure RequestFailure::refusal(const platform::Json* reply) {
     RequestFailure failure;
     failure.kind = Kind::Refused;
-    // The server spells its reason `message` on some handlers and `messge` on others (the login and
-    // registration ones). Only a text is a reason: a number, an object or null says nothing the user
-    // can read.
-    for (const char* key : {"message", "messge"})
-        if (const auto* message = platform::member(reply, key); message && message->is_string()) {
-            failure.message = shownReason(message->get_ref<const std::string&>());
-            break;
-        }
+    if (const std::string* message = replyMessage(reply)) failure.message = shownReason(*message);
     return failure;
+}
+
+const std::string* replyMessage(const platform::Json* reply) {
+    for (const char* key : {"message", "messge"})
+        if (const auto* message = platform::member(reply, key); message && message->is_string())
+            return &message->get_ref<const std::string&>();
+    return nullptr;
 }
 
 std::string shownReason(std::string_view reason) {

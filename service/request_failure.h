@@ -45,6 +45,11 @@ inline constexpr size_t kMaxShownReasonUnits = 120;
 // through it.
 std::string shownReason(std::string_view reason);
 
+// The text a reply says in words, as the server sent it: `message` on some handlers, `messge` on
+// others (the login and registration ones). Only a text counts: a number, an object or null says
+// nothing the user can read. Null when there is none.
+const std::string* replyMessage(const platform::Json* reply);
+
 // Whether the server refused what a reply answers: the reply is a JSON object that carries a `code`
 // which, as text, is not "200" (the number 200 and the text "200" both pass). A reply without a
 // `code` refuses nothing. Every reply that is read as a list or a record whatever its `code` (the

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/foundation/text.h"
+#include "service/request_failure.h"
 #include "service/service_reply.h"
 #include "service/stored_text.h"
 
@@ -20,11 +21,8 @@ std::optional<std::string> recordFlag(const ServiceReply& reply) {
 }
 
 std::string messageOf(const ServiceReply& reply) {
-    for (const char* key : {"message", "messge"}) {
-        const platform::Json* text = reply.member(key);
-        if (text && text->is_string()) return text->get<std::string>();
-    }
-    return {};
+    const std::string* message = replyMessage(reply.object());
+    return message ? *message : std::string();
 }
 
 bool says(const std::string& message, const char* word) {
