@@ -101,16 +101,6 @@ bool failsBeforeSending(CURLcode result) {
            result == CURLE_URL_MALFORMAT;
 }
 
-// "scheme://host:port" with the letter case folded: requests to the same one share its connections.
-std::string originOf(std::string_view address) {
-    const size_t schemeEnd = address.find("://");
-    const std::string scheme =
-        schemeEnd == std::string_view::npos ? "http" : lowerCase(std::string(address.substr(0, schemeEnd)));
-    auto hostPort = url::parseHostPort(address);
-    if (!hostPort) return scheme + "://";
-    return scheme + "://" + lowerCase(hostPort->host) + ":" + std::to_string(hostPort->port);
-}
-
 bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -971,7 +961,8 @@ std::shared_ptr<HttpRequestHandle> launch(HttpClient::Impl& impl, double timeout
     transfer->described = std::string(methodName(transfer->kind)) + " " + url::redactForLog(transfer->url);
     transfer->timeoutSeconds = timeoutSeconds;
     transfer->maxBodyBytes = impl.maxReplyBytes;
-    transfer->origin = originOf(transfer->url);
+    // Requests to one origin share its connections (addresses without one share a line of their own).
+    transfer->origin = url::origin(transfer->url).value_or(std::string());
     transfer->connectionsPerOrigin = static_cast<size_t>(Settings::shared().maxConnectionsPerHost());
     transfer->ok = std::move(ok);
     transfer->fail = std::move(fail);

@@ -250,22 +250,18 @@ std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort) {
     return out;
 }
 
+std::optional<std::string> origin(std::string_view address) {
+    const size_t separator = address.find("://");
+    if (separator == std::string_view::npos || separator == 0) return std::nullopt;
+    const std::string scheme = toLowerAscii(address.substr(0, separator));
+    auto hostPort = parseHostPort(scheme + std::string(address.substr(separator)));
+    if (!hostPort) return std::nullopt;
+    return scheme + "://" + toLowerAscii(hostPort->host) + ":" + std::to_string(hostPort->port);
+}
+
 bool sameOrigin(std::string_view a, std::string_view b) {
-    struct Origin {
-        std::string scheme, host;
-        int port = 0;
-        bool operator==(const Origin&) const = default;
-    };
-    auto originOf = [](std::string_view text) -> std::optional<Origin> {
-        const size_t separator = text.find("://");
-        if (separator == std::string_view::npos || separator == 0) return std::nullopt;
-        const std::string scheme = toLowerAscii(text.substr(0, separator));
-        auto hostPort = parseHostPort(scheme + std::string(text.substr(separator)));
-        if (!hostPort) return std::nullopt;
-        return Origin{scheme, toLowerAscii(hostPort->host), hostPort->port};
-    };
-    const auto first = originOf(a);
-    const auto second = originOf(b);
+    const auto first = origin(a);
+    const auto second = origin(b);
     return first && second && *first == *second;
 }
 

@@ -43,9 +43,11 @@ struct HostPort {
 // 443 for https and to `defaultPort` otherwise. Nothing usable gives nullopt.
 std::optional<HostPort> parseHostPort(std::string_view text, int defaultPort = 80);
 
-// Whether two absolute addresses ("scheme://host[:port]/…") have the same scheme, host (letter case
-// ignored) and port (the scheme's default when none is written). False when either has no scheme
-// or no usable host.
+// The origin of an absolute address ("scheme://host[:port]/…") as "scheme://host:port", scheme and
+// host in lower case and the scheme's default port when none is written; none without a scheme or
+// a usable host.
+std::optional<std::string> origin(std::string_view address);
+// Whether two absolute addresses have the same origin (above). False when either has none.
 bool sameOrigin(std::string_view a, std::string_view b);
 
 // Whether `link` is an absolute http or https address (scheme in any letter case) with a host free of
