@@ -93,6 +93,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     for (const auto& slot : covers_) covers.push_back(slot.image ? slot.image : Image::named("loading"));
     words_->setArticleCoverImageArr(covers);
     words_->setArticleTextImageArr(textImageArr_);
+    words_->setArticleTextImageLocations(pictureLocations());
     words_->setArticleTitle(title);
     words_->setArticleText(plain);
     syncUploadList();
@@ -130,6 +131,12 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
         requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
 }
 
+std::vector<size_t> VKNewArticleViewController::pictureLocations() const {
+    std::vector<size_t> at;
+    for (const auto& location : ImageLocationArr_) at.push_back(std::stoul(location));
+    return at;
+}
+
 std::string VKNewArticleViewController::withPictureMarks(const std::string& plain) const {
     // A mark directly before each picture; each mark shifts the later pictures by its length.
     AttributedString marked(plain);
@@ -143,15 +150,17 @@ std::string VKNewArticleViewController::withPictureMarks(const std::string& plai
     return marked.string();
 }
 
-void VKNewArticleViewController::keepWordsForAbsentWriter() {
-    // Written signed out (a page opened the editor): the words wait for whoever signs in next.
-    if (!writer_.empty() && requsetManager_->isSignedInAs(writer_)) return;
+void VKNewArticleViewController::keepWordsForAbsentWriter(const std::string& signedInSince) {
+    // Written signed out (a page opened the editor): the words are the first account's that signed
+    // in over the editor, or, when none has yet, wait for whoever signs in next.
+    const std::string writer = writer_.empty() ? signedInSince : writer_;
+    if (!writer.empty() && requsetManager_->isSignedInAs(writer)) return;
     const std::string title = titleFild_->text();
     const AttributedString body =
         articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
     if (typedtext::isBlank(title) && typedtext::isBlank(body.string()) && covers_.empty()) return;
     ArticleDraft draft;
-    draft.account = writer_;
+    draft.account = writer;
     draft.articleID = reEditOf_;
     draft.title = title;
     draft.text = body.string();
@@ -163,7 +172,8 @@ void VKNewArticleViewController::keepWordsForAbsentWriter() {
     }
     draft.placeHolderText = withPictureMarks(draft.text);
     draft.bodyPictures = textImageArr_;
-    if (writer_.empty())
+    draft.bodyPictureAt = pictureLocations();
+    if (writer.empty())
         requsetManager_->keepArticleWrittenSignedOut(std::move(draft));
     else
         requsetManager_->keepWordsLeftWithoutTheirWriter(draft, keptDraftID_);
@@ -228,9 +238,9 @@ void VKNewArticleViewController::popToNiMeiController() {
     NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
 }
 
-void VKNewArticleViewController::leaveForAnotherAccount() {
+void VKNewArticleViewController::leaveForAnotherAccount(const std::string& before) {
     if (left_) return;
-    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter(before);
     left_ = true;
     titleFild_->setText("");
     articleTextView_->setAttributedText(AttributedString{});

@@ -476,6 +476,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     size_t questionsNotSentByEarlierRun() const { return questionsNotSent_; }
     size_t articlesNotSentByEarlierRun() const { return articlesNotSent_; }
     size_t reEditsNotSentByEarlierRun() const { return reEditsNotSent_; }
+    // Those whose form had left when the earlier run ended: the server may have taken them.
+    const PostDrafts::Counts& postsNotKnownFromEarlierRun() const { return postsNotKnown_; }
 
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
@@ -499,7 +501,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft, const std::string& shownDraftID);
     // An article written in an editor opened while nobody was signed in (a page opens one), left
     // unsent (leaving is the way to sign in): kept under PostDrafts::kNoWriter for the account that
-    // signs in next and asks for its drafts. Blank words keep nothing.
+    // signs in next, which takes it at that sign-in (claimDraftsOwedToTheSignIn). Blank words keep
+    // nothing.
     void keepArticleWrittenSignedOut(ArticleDraft draft);
     // The questions and the article handed over that no post started (the app left the foreground
     // before the tab came to start them) are not sent: each ends as a post refused, its draft kept for its
@@ -585,9 +588,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                           BlockHandleFailure failed = {},
                                                           BlockHandleIsSuccess owed = {});
     void postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // A reprint: YES when the server took it, NO for any other reply. A request that got no reply
+    // goes to `failed` when given (it may have gone out: RequestFailure::wentOut), else NO.
     void postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                      const std::string& words,
-                                                                     BlockHandleIsSuccess block);
+                                                                     BlockHandleIsSuccess block,
+                                                                     BlockHandleFailure failed = {});
 
     // Sponsored article of the main article detail.
     void requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -1016,8 +1022,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
     std::unique_ptr<PostDrafts> postDrafts_;
-    // The signed-in account, once it has taken over the drafts without a writer.
+    // The signed-in account, once it has taken over the drafts without a writer that its sign-in owes it.
     std::string claimingAccount();
+    // Drafts kept without a writer (an article written signed out) are the account's that signs in
+    // next: taken at that sign-in (saveUid), or as soon as its account is known, never by a later one.
+    bool writerlessDraftsOwed_ = false;
+    void claimDraftsOwedToTheSignIn();
     // Deletes the stored lists a sign-in loads for itself (request_manager_store_maintenance.cpp):
     // its circles, its home grid of followed crops, its messages and its earning articles; and takes
     // the viewer's own marks off the rows of the question and article feeds, which stay (its follows,
@@ -1073,6 +1083,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;
+    PostDrafts::Counts postsNotKnown_;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

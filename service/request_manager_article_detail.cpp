@@ -211,9 +211,10 @@ void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess 
 
 void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                                  const std::string& words,
-                                                                                 BlockHandleIsSuccess block) {
+                                                                                 BlockHandleIsSuccess block,
+                                                                                 BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block));
+        postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block, failed));
     POST(
         ReplyOwner::doer,
         apiURL("ashx/news/sys_FriendNews.ashx?action=share&ID=%@&key=%@", {articleID, uid()}),
@@ -221,5 +222,5 @@ void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        replyblocks::noOnFailure(block));
+        failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }

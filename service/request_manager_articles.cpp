@@ -143,7 +143,10 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
     if (!context()) return;
-    const AddedArticles added = addArticleRows(*context(), articles);
+    // An article stored already (opened alone again, at each launch) is written into its row: one
+    // row per article, never one more per opening.
+    StoredItemRows stored(*context(), ArticleModel::kEntityName, ArticleModel::Key::articleID);
+    const AddedArticles added = addArticleRows(*context(), articles, &stored);
     // The page's rows go to the store in one save; a failed save keeps them pending for the next.
     // An article loaded alone becomes the current one once it is saved.
     if (context()->save() && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);

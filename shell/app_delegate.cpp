@@ -146,6 +146,12 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         notSent.push_back("上次的文章未发布成功，已保存在“撰写文章”中");
     if (manager->reEditsNotSentByEarlierRun() > 0)
         notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
+    // Those whose form had left may have been posted: not known, never said unsent; their words are
+    // kept all the same.
+    const auto& notKnown = manager->postsNotKnownFromEarlierRun();
+    if (notKnown.questions > 0) notSent.push_back(kEarlierQuestionNotKnown);
+    if (notKnown.articles > 0) notSent.push_back(kEarlierArticleNotKnown);
+    if (notKnown.reEdits > 0) notSent.push_back(kEarlierReEditNotKnown);
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The chat app said "paid" but the server never confirmed it (the phone killed the app while the
     // check was out, the checks failed, or its payer's sign-in ended): the payments are checked now,

@@ -36,6 +36,14 @@ class AppDelegate : public platform::ApplicationDelegate,
     AppDelegate();
     ~AppDelegate() override;
 
+    // Said at launch for a post whose form had left when the last run ended: it may have been posted.
+    static constexpr const char* kEarlierQuestionNotKnown =
+        "上次的问题未收到回应，可能已发出，请先在列表中查看";
+    static constexpr const char* kEarlierArticleNotKnown =
+        "上次的文章未收到回应，可能已发布，请先在列表中查看";
+    static constexpr const char* kEarlierReEditNotKnown =
+        "上次修改的文章未收到回应，可能已发布，请先查看该文章";
+
     // The application's delegate when it is an AppDelegate.
     static std::shared_ptr<AppDelegate> current();
     // Registers every subsystem's storyboard scenes (done at launch; tests may call it alone).

@@ -1553,6 +1553,47 @@ TEST_F(AppDelegateTest, AnArticleAnEarlierRunWasSendingIsToldOnceWithWhereItWait
     EXPECT_EQ(kept->draft.title, "葡萄套袋的时机");
 }
 
+TEST_F(AppDelegateTest, APostWhoseFormHadLeftWhenTheEarlierRunEndedIsSaidAsNotKnown) {
+    // The earlier run was killed while the forms of a question and an article were on the wire: the
+    // server may have taken them. The launch says so (never "未发送成功"), the question's pending row
+    // goes so that the list shows what the server has, and the words are kept all the same.
+    {
+        StoreStack earlier;
+        auto context = earlier.managedObjectContext();
+        ASSERT_TRUE(context);
+        auto row = context->insertNewObject<ListModel>();
+        row->setOtherKey1(std::string("-1"));
+        row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setPersonID1(std::string("501"));
+        row->setType1(std::string("text"));
+        row->setContenKey1(std::string("1"));
+        ASSERT_TRUE(context->save());
+        PostDrafts drafts(AppFolders::documents() / "Drafts");
+        const std::string question = drafts.keepQuestion({"501", "葡萄叶片有黄斑", {}, std::nullopt});
+        drafts.formLeaving(question);
+        ArticleDraft article;
+        article.account = "501";
+        article.title = "葡萄套袋的时机";
+        drafts.formLeaving(drafts.keepArticle(article));
+    }
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
+    launch();
+    EXPECT_EQ(toastText(), std::string(AppDelegate::kEarlierQuestionNotKnown) + "\n" +
+                               AppDelegate::kEarlierArticleNotKnown);
+    auto rows = delegate()->managedObjectContext()->executeFetchRequest(FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty()) << "the question's row says nothing the server may contradict";
+    auto manager = RequestManager::shareWithMessagesManager();
+    auto question = manager->keptQuestionDraft();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->draft.text, "葡萄叶片有黄斑");
+    auto article = manager->keptArticleDraft();
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->draft.title, "葡萄套袋的时机");
+}
+
 TEST_F(AppDelegateTest, AReEditAnEarlierRunWasSendingIsToldAsWaitingBehindEditOnItsArticle) {
     {
         PostDrafts earlier(AppFolders::documents() / "Drafts");

@@ -318,8 +318,14 @@ bool Runner::execute(const std::string& text, int lineNumber) {
          }},
         {"disk-room",
          [&] {
-             platform::setDiskFull(false);
-             say("the disk has room again");
+             if (arg.empty()) {
+                 platform::setDiskFull(false);
+                 return say("the disk has room again");
+             }
+             const auto bytes = parseNumber(arg);
+             if (!bytes || *bytes < 0) return fail("disk-room takes a number of bytes, not \"" + arg + "\"");
+             platform::setDiskRoom(static_cast<size_t>(*bytes));
+             say("the disk has room for " + arg + " bytes of files");
          }},
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
