@@ -12,8 +12,8 @@ namespace {
 using FileTime = std::filesystem::file_time_type;
 
 FileTime fileTimeOf(double when) {
-    const auto since = std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<double>(when));
+    const auto since =
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(when));
     return std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(since));
 }
 

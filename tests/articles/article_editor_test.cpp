@@ -672,7 +672,9 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeve
         manager().saveUid();
         ui().runUntilIdle();
     };
-    signInAs(std::nullopt, std::nullopt);
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
     openEditor();
     editor_->titleFild()->setText("番茄晚疫病的防治");
     editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
@@ -704,7 +706,9 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTheFirstAccountsThatSignedI
         manager().saveUid();
         ui().runUntilIdle();
     };
-    signInAs(std::nullopt, std::nullopt);
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
     openEditor();
     editor_->titleFild()->setText("番茄晚疫病的防治");
     editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
@@ -1286,7 +1290,9 @@ TEST_F(ReprintTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTheWritersNext
         ui().runUntilIdle();
     };
     UnsentReplies::shared().clear();
-    signInAs("sample-login-key-10001", "10001");
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    manager().saveUid();
     openReprint();
     ui().type(reprint_->textView(), "值得一看");
     signInAs(std::nullopt, std::nullopt);
