@@ -13,6 +13,7 @@
 #include "platform/net/http_client.h"
 #include "platform/wechat/chat_app.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
 #include "service/request_failure.h"
 #include "service/vk_wallet_manager.h"
 #include "tests/service/wallet_fixture.h"
@@ -78,6 +79,29 @@ TEST_F(WalletOrdersTest, WalletInfoHandsOverTheWholeReplyThenYes) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].param("key"), kKey);
+}
+
+// A wallet record is the signed-in account's, as its profile is: one naming another account's
+// `UserID` is no read of this wallet, whatever balance it carries.
+TEST_F(WalletOrdersTest, AWalletRecordOfAnotherAccountIsAFailedRead) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* userID;
+        bool read;
+    } cases[] = {{R"("10001")", true}, {"10001", true},       {"null", true},  {R"("")", true},
+                 {"0", true},          {R"("20002")", false}, {"20002", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userID);
+        server().setReply(
+            kWallet, "info",
+            std::string(R"({"code":200,"NeedPwd":"0","datas":{"MyFee":5000000,"IsBindWx":"1",)") +
+                R"("UserID":)" + c.userID + "}}");
+        WalletCalls calls;
+        manager().requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(calls.payload(), calls.flag());
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.read ? "pf" : "f");
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.read});
+    }
 }
 
 TEST_F(WalletOrdersTest, WalletInfoSignedOutFailsAtOnceWithoutARequest) {
@@ -270,6 +294,98 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     EXPECT_TRUE(failures.empty());
 }
 
+// An order reply is taken only for the order chosen: another amount, receiver, title or account is
+// another order, refused in our words, with NO first; a recharge keeps no number of it.
+TEST_F(WalletOrdersTest, AnOrderReplyForAnotherOrderIsRefusedInOurWords) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* action;
+        const char* datas;
+        bool taken;
+    } cases[] = {
+        {"the red packet chosen", "heart",
+         R"({"PaySN":"HB1","Money":980,"FUserID":30012,"UserID":10001,"PayTitle":"谢谢专家"})", true},
+        {"a red packet of 980.00", "heart", R"({"PaySN":"HB1","Money":98000,"PayTitle":"感谢李四解答"})",
+         false},
+        {"a red packet with no amount", "heart", R"({"PaySN":"HB1"})", false},
+        {"another expert's red packet", "heart", R"({"PaySN":"HB1","Money":980,"FUserID":"30020"})", false},
+        {"another message's red packet", "heart", R"({"PaySN":"HB1","Money":980,"PayTitle":"玉米蚜虫"})",
+         false},
+        {"another account's red packet", "heart", R"({"PaySN":"HB1","Money":980,"UserID":"20002"})", false},
+        {"the recharge chosen", "usercz", R"({"PaySN":"CZ1","Money":"1250","PayTitle":"岚禾钱包充值"})",
+         true},
+        {"a recharge of another amount", "usercz", R"({"PaySN":"CZ1","Money":125000})", false},
+        {"another account's recharge", "usercz", R"({"PaySN":"CZ1","Money":1250,"UserID":20002})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storePaySN("CZ-OLD");
+        server().setReply(kWalletOrder, c.action, std::string(R"({"code":200,"datas":)") + c.datas + "}");
+        WalletCalls calls;
+        std::vector<RequestFailure> failures;
+        auto failed = [&failures](const RequestFailure& failure) { failures.push_back(failure); };
+        if (std::string(c.action) == "heart")
+            manager()
+                .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                    "30012", 980, std::string("谢谢专家"), "9001", "7001", calls.payload(), calls.flag(),
+                    failed);
+        else
+            manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+                1250, calls.payload(), calls.flag(), failed);
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.order, c.taken ? "pf" : "f");
+        ASSERT_EQ(failures.size(), c.taken ? 0u : 1u);
+        if (!c.taken) {
+            EXPECT_TRUE(isNotTheOrderChosen(failures[0]));
+            EXPECT_EQ(failures[0].message, kNotTheOrderChosen);
+        }
+        if (std::string(c.action) == "usercz")
+            EXPECT_EQ(storedPaySN(), c.taken ? std::optional<std::string>("CZ1") : std::nullopt);
+        else
+            EXPECT_EQ(storedPaySN(), "CZ-OLD") << "a red-packet order keeps no number";
+    }
+}
+
+// Pay parameters that name another order (its number, amount or account) than the one chosen hand
+// nothing to the chat app and keep no payment waiting: the failure block says why.
+TEST_F(WalletOrdersTest, PayParametersOfAnotherOrderAreNotHandedOver) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* named;
+        bool handedOver;
+    } cases[] = {
+        // Those refused first: until one is handed over, no payment is kept.
+        {"another order's number", R"("PaySN":"CZ8",)", false},
+        {"another amount", R"("Money":"125000",)", false},
+        {"another account", R"("UserID":20002,)", false},
+        {"naming nothing more", "", true},
+        {"naming the order paid", R"("PaySN":"CZ7","Money":1250,"UserID":"10001",)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(kWalletOrder, "pay",
+                          std::string(R"({"code":200,"datas":{)") + c.named +
+                              R"("Partnerid":"1","Prepayid":"wx1","Noncestr":"n","Timestamp":"1",)"
+                              R"("Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ7", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge, {}, {},
+            OrderChosen{1250, "10001", "", "", ""});
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.handedOver ? "f" : "e");
+        EXPECT_EQ(platform::ChatApp::sentRequests().size(), c.handedOver ? 1u : 0u);
+        if (!c.handedOver) {
+            EXPECT_TRUE(calls.errors.at(0).is(OrderReplyErrorCode::NotTheOrderChosen));
+            EXPECT_EQ(calls.errors.at(0).description, kNotTheOrderChosen);
+            EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown("10001").empty()) << "a payment waits";
+        }
+    }
+}
+
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
     server().setReply(kWalletOrder, "usercz",
                       R"({"code":"200","datas":{"PaySN":"CZ201605120001","Money":1250}})");
@@ -394,7 +510,7 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
     server().setReply(kWalletOrder, "pay", R"({"code":"200","datas":{
         "Partnerid":"1900000109","Prepayid":"wx201605121022331234","Noncestr":"5K8264ILTKCH16CQ",
-        "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
+        "Timestamp":"1463019753","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
@@ -408,8 +524,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(pay->partnerId, "1900000109");
     EXPECT_EQ(pay->prepayId, "wx201605121022331234");
     EXPECT_EQ(pay->nonceStr, "5K8264ILTKCH16CQ");
-    // Read as a 32-bit integer: a text past its range stops at the range's end.
-    EXPECT_EQ(pay->timeStamp, 2147483647u);
+    EXPECT_EQ(pay->timeStamp, 1463019753);
     EXPECT_EQ(pay->package, "Sign=WXPay");
     EXPECT_EQ(pay->sign, "C380BEC2BFD727A4B6845133519F3AD6");
 
@@ -418,6 +533,36 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(asked[0].method, "GET");
     EXPECT_EQ(asked[0].query,
               (platform::Parameters{{"action", "pay"}, {"key", kKey}, {"paysn", "CZ201605120001"}}));
+}
+
+// The time stamp goes to the chat app as the server sent it: past 2038, or in milliseconds, whole.
+TEST_F(WalletOrdersTest, PayInfoTimestampIsReadWhole) {
+    const struct {
+        const char* sent;
+        int64_t read;
+    } cases[] = {
+        {R"("1463019753")", 1463019753},
+        {"1463019753", 1463019753},
+        {R"("3000000000")", 3000000000},
+        {"4102444800", 4102444800},
+        {R"("1463019753000")", 1463019753000},
+        {"1463019753000", 1463019753000},
+        {"2147483648", 2147483648},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(
+            kWalletOrder, "pay",
+            std::string(R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)") +
+                R"("Timestamp":)" + c.sent + R"(,"Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ1", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+        ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
+        EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, c.read);
+    }
 }
 
 TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
@@ -430,8 +575,7 @@ TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
-    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
-              1463024553u);
+    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, 1463024553);
     auto asked = server().requestsTo(kWalletOrder, "pay");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].param("paysn"), "HB201605120007");
