@@ -85,7 +85,8 @@ platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
 // An order reply that names an order to pay (its number) pays only the order chosen (order_reply.h).
 // One without a number is none to pay: its caller refuses it as such.
 bool namesAnotherOrder(const platform::Json* datas, const OrderChosen& chosen) {
-    return platform::member(datas, "PaySN") && !isOrderChosen(datas, chosen);
+    const platform::Json* paySN = platform::member(datas, "PaySN");
+    return paySN && (paySN->is_string() || paySN->is_number()) && !isOrderChosen(datas, chosen);
 }
 
 }  // namespace
