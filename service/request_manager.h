@@ -27,6 +27,7 @@
 #include "platform/net/http_client.h"
 #include "service/chat_app_requests.h"
 #include "service/list_loads.h"
+#include "service/order_reply.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
 #include "service/reply_owner.h"
@@ -799,23 +800,29 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                  BlockHandleFailure refused = {});
     // A red packet to the author of an answer; the order block gets the order (`datas`). An order
     // not made gives NO and then, when given, `failed` why: a refusal (a `code` other than "200")
-    // with the reply's `message`, or no reply (not for a login that has ended).
+    // with the reply's `message`, an order that is not the one asked for (isOrderChosen: another
+    // amount, receiver, title or account; notTheOrderChosen), or no reply (not for a login that has
+    // ended).
     void
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
         BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
+    // An order not made gives NO and then, when given, `failed` why, as for a red packet.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-        int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
+        int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // Hands the chat app the pay request of an order (a recharge or a red packet, `kind`): YES once
     // handed over, and the payment then waits on disk for its one result (service/chat_app_requests.h);
     // NO when the server or the chat app refused it, or when `stillWanted`, asked as the pay
     // parameters arrive, says the payment is no longer made (the user left the screen that asked):
     // nothing goes to the chat app then. The failure block without a reply. A red packet's payment
-    // is kept with the answer it thanks (`answerID`).
+    // is kept with the answer it thanks (`answerID`). With `chosen` (the order as the user chose it),
+    // parameters that name another order (arePayParametersOf) are not handed over either: the failure
+    // block gets OrderReplyErrorCode::NotTheOrderChosen (NO without one).
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {});
+        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {},
+        std::optional<OrderChosen> chosen = std::nullopt);
     // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the flag "1"
     // (the number 1 or the text "1", as serverFlagIs reads flags);
     // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,

@@ -13,6 +13,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/main_thread_entry.h"
+#include "service/order_reply.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
@@ -74,10 +75,18 @@ platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
     request.partnerId = storedText(datas, "Partnerid");
     request.prepayId = storedText(datas, "Prepayid");
     request.nonceStr = storedText(datas, "Noncestr");
-    request.timeStamp = static_cast<uint32_t>(platform::intValue(storedText(datas, "Timestamp")));
+    // As the server sent it: seconds past 2038, or milliseconds, stay whole.
+    request.timeStamp = platform::integerValue(storedText(datas, "Timestamp"));
     request.package = storedText(datas, "Package");
     request.sign = storedText(datas, "Sign");
     return request;
+}
+
+// An order reply that names an order to pay (its number) pays only the order chosen (order_reply.h).
+// One without a number is none to pay: its caller refuses it as such.
+bool namesAnotherOrder(const platform::Json* datas, const OrderChosen& chosen) {
+    const platform::Json* paySN = platform::member(datas, "PaySN");
+    return paySN && (paySN->is_string() || paySN->is_number()) && !isOrderChosen(datas, chosen);
 }
 
 }  // namespace
@@ -91,11 +100,14 @@ void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(Bl
         if (block) block(false);
         return;
     }
+    // The wallet asked for is the signed-in account's: a record of another account is no read of it.
+    const std::string account = signedInAccount();
     POST(
         ReplyOwner::signIn, apiURL("api/pub/user/myqb.ashx?action=info&key=%@", {uid()}), {},
-        [dic, block](const ServiceReply& reply) {
+        [dic, block, account](const ServiceReply& reply) {
             // The wallet screens read the balance and flags from the whole reply, not only `datas`.
-            if (reply.codeIsText200())
+            if (reply.codeIsText200() &&
+                !namesAnotherAccount(platform::member(reply.datas(), "UserID"), account))
                 deliver(dic, std::optional<platform::Json>(*reply.object()), block, true);
             else if (block)
                 block(false);
@@ -148,10 +160,13 @@ void RequestManager::
          {"msg", message.value_or("")},
          {"fuid", questionID.value_or("")},
          {"replyid", replyID.value_or("")}},
-        [order, block, failed](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
+        [order, block, failed,
+         chosen = OrderChosen{fen, signedInAccount(), personID.value_or(""), message.value_or(""), ""}](
+            const ServiceReply& reply) {
+            const bool another = reply.codeIsText200() && namesAnotherOrder(reply.datas(), chosen);
+            if (!reply.codeIsText200() || another) {
                 if (block) block(false);
-                if (failed) failed(RequestFailure::refusal(reply));
+                if (failed) failed(another ? notTheOrderChosen() : RequestFailure::refusal(reply));
                 return;
             }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
@@ -164,52 +179,74 @@ void RequestManager::
 }
 
 void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-    int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block) {
+    int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order,
-                                                                                           block));
+        requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order, block,
+                                                                                           failed));
     POST(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}),
         {{"money", std::to_string(fen)}},
-        [order, block](const ServiceReply& reply) {
+        [order, block, failed,
+         chosen = OrderChosen{fen, signedInAccount(), "", "", ""}](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
+                if (failed) failed(RequestFailure::refusal(reply));
                 return;
             }
             // The payment check and the cancel find the order under "paySN". An order without a
-            // number leaves no stale number behind.
+            // number, or another than the one chosen, leaves no stale number behind.
+            const bool another = namesAnotherOrder(reply.datas(), chosen);
             const platform::Json* paySN = platform::member(reply.datas(), "PaySN");
             auto& defaults = platform::UserDefaults::standard();
-            if (paySN && (paySN->is_string() || paySN->is_number()))
+            if (!another && paySN && (paySN->is_string() || paySN->is_number()))
                 defaults.setObject_forKey(storedText(paySN), kPaySNKey);
             else
                 defaults.removeObjectForKey(kPaySNKey);
             defaults.synchronize();
+            if (another) {
+                if (block) block(false);
+                if (failed) failed(notTheOrderChosen());
+                return;
+            }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        replyblocks::noOnFailure(block));
+        [block, noReply = replyblocks::noReplyTo(failed)](const platform::Error& error) {
+            if (block) block(false);
+            if (noReply) noReply(error);
+        });
 }
 
 void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
     const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-    chatrequests::PaymentKind kind, std::function<bool()> stillWanted, std::string answerID) {
+    chatrequests::PaymentKind kind, std::function<bool()> stillWanted, std::string answerID,
+    std::optional<OrderChosen> chosen) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            paySn, payType, block, failure, kind, stillWanted, answerID));
+            paySn, payType, block, failure, kind, stillWanted, answerID, chosen));
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
     // The payment belongs to the account that asks for it.
     const std::string account = signedInAccount();
+    if (chosen) chosen->paySN = paySn.value_or("");
     GET(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
-        [paySn, kind, account, stillWanted, block, failure, answerID](const ServiceReply& reply) {
+        [paySn, kind, account, stillWanted, block, failure, answerID, chosen](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
             // A payment the user no longer makes (the screen that asked for it is gone) is not
             // handed over, however late its parameters come.
             const bool wanted = !stillWanted || stillWanted();
             if (wanted && reply.codeIsText200() && datas && datas->is_object()) {
+                // Parameters that name another order than the one chosen pay nothing: they are not
+                // handed over, and the failure says why.
+                if (chosen && !arePayParametersOf(datas, *chosen)) {
+                    if (failure)
+                        failure(platform::Error(OrderReplyErrorCode::NotTheOrderChosen, kNotTheOrderChosen));
+                    else if (block)
+                        block(false);
+                    return;
+                }
                 // A payment result may come back from now on (the application delegate asks), even
                 // to a fresh launch: the payment is kept on disk with its order and account first,
                 // and one that cannot be kept (a full disk) is not handed over: the failure says why.

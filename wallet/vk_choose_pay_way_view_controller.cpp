@@ -17,6 +17,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
@@ -242,7 +243,11 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
     auto notStarted = [](VKChoosePayWayViewController& self) {
         ToastHelper::showError_toView("微信支付启动失败！", self.view());
     };
-    const std::string replyID = packet_.packet().replyID.value_or("");
+    const HandedRedPacket& packet = packet_.packet();
+    const std::string replyID = packet.replyID.value_or("");
+    // The pay parameters pay only the red packet chosen.
+    const OrderChosen chosen{wallet::fenOfText(packet.moneyCount), requestManager_->signedInAccount(),
+                             packet.toUserID.value_or(""), packet.toExpertText.value_or(""), paySN};
     auto said = replyForScreen(weak, WhileScreen::onTop,
                                [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
                                    if (!handedOver) notStarted(self);
@@ -261,12 +266,13 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
         releasingAfter(paying,
                        replyForScreen(weak, WhileScreen::onTop,
                                       [notStarted](VKChoosePayWayViewController& self, const Error& error) {
-                                          if (error.is(chatrequests::PaymentKeepErrorCode::NotKept))
+                                          if (error.is(chatrequests::PaymentKeepErrorCode::NotKept) ||
+                                              error.is(OrderReplyErrorCode::NotTheOrderChosen))
                                               return ToastHelper::showError_toView(error.description,
                                                                                    self.view());
                                           notStarted(self);
                                       })),
-        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop), replyID);
+        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop), replyID, chosen);
 }
 
 void VKChoosePayWayViewController::changePay(const std::string& paySN,

@@ -13,6 +13,7 @@
 #include "platform/net/http_client.h"
 #include "platform/wechat/chat_app.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
 #include "service/request_failure.h"
 #include "service/vk_wallet_manager.h"
 #include "tests/service/wallet_fixture.h"
@@ -78,6 +79,29 @@ TEST_F(WalletOrdersTest, WalletInfoHandsOverTheWholeReplyThenYes) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].param("key"), kKey);
+}
+
+// A wallet record is the signed-in account's, as its profile is: one naming another account's
+// `UserID` is no read of this wallet, whatever balance it carries.
+TEST_F(WalletOrdersTest, AWalletRecordOfAnotherAccountIsAFailedRead) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* userID;
+        bool read;
+    } cases[] = {{R"("10001")", true}, {"10001", true},       {"null", true},  {R"("")", true},
+                 {"0", true},          {R"("20002")", false}, {"20002", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userID);
+        server().setReply(
+            kWallet, "info",
+            std::string(R"({"code":200,"NeedPwd":"0","datas":{"MyFee":5000000,"IsBindWx":"1",)") +
+                R"("UserID":)" + c.userID + "}}");
+        WalletCalls calls;
+        manager().requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(calls.payload(), calls.flag());
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.read ? "pf" : "f");
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.read});
+    }
 }
 
 TEST_F(WalletOrdersTest, WalletInfoSignedOutFailsAtOnceWithoutARequest) {
@@ -232,7 +256,7 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
          "余额不足"},
         {"refused without a text", {200, R"({"code":"500","message":7})"}, RequestFailure::Kind::Refused, ""},
         {"HTTP 500", status(500), RequestFailure::Kind::NoReply, ""},
-        {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1"}})"}, std::nullopt, ""},
+        {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1","Money":280}})"}, std::nullopt, ""},
     };
     // A red packet of 2.80 for answer 7001; a failure is told into `failures`.
     auto submitHeart = [this](WalletCalls& calls, std::vector<RequestFailure>& failures) {
@@ -268,6 +292,98 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     settle();
     EXPECT_TRUE(calls.flags.empty());
     EXPECT_TRUE(failures.empty());
+}
+
+// An order reply is taken only for the order chosen: another amount, receiver, title or account is
+// another order, refused in our words, with NO first; a recharge keeps no number of it.
+TEST_F(WalletOrdersTest, AnOrderReplyForAnotherOrderIsRefusedInOurWords) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* action;
+        const char* datas;
+        bool taken;
+    } cases[] = {
+        {"the red packet chosen", "heart",
+         R"({"PaySN":"HB1","Money":980,"FUserID":30012,"UserID":10001,"PayTitle":"谢谢专家"})", true},
+        {"a red packet of 980.00", "heart", R"({"PaySN":"HB1","Money":98000,"PayTitle":"感谢李四解答"})",
+         false},
+        {"a red packet with no amount", "heart", R"({"PaySN":"HB1"})", false},
+        {"another expert's red packet", "heart", R"({"PaySN":"HB1","Money":980,"FUserID":"30020"})", false},
+        {"another message's red packet", "heart", R"({"PaySN":"HB1","Money":980,"PayTitle":"玉米蚜虫"})",
+         false},
+        {"another account's red packet", "heart", R"({"PaySN":"HB1","Money":980,"UserID":"20002"})", false},
+        {"the recharge chosen", "usercz", R"({"PaySN":"CZ1","Money":"1250","PayTitle":"岚禾钱包充值"})",
+         true},
+        {"a recharge of another amount", "usercz", R"({"PaySN":"CZ1","Money":125000})", false},
+        {"another account's recharge", "usercz", R"({"PaySN":"CZ1","Money":1250,"UserID":20002})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storePaySN("CZ-OLD");
+        server().setReply(kWalletOrder, c.action, std::string(R"({"code":200,"datas":)") + c.datas + "}");
+        WalletCalls calls;
+        std::vector<RequestFailure> failures;
+        auto failed = [&failures](const RequestFailure& failure) { failures.push_back(failure); };
+        if (std::string(c.action) == "heart")
+            manager()
+                .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                    "30012", 980, std::string("谢谢专家"), "9001", "7001", calls.payload(), calls.flag(),
+                    failed);
+        else
+            manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+                1250, calls.payload(), calls.flag(), failed);
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.order, c.taken ? "pf" : "f");
+        ASSERT_EQ(failures.size(), c.taken ? 0u : 1u);
+        if (!c.taken) {
+            EXPECT_TRUE(isNotTheOrderChosen(failures[0]));
+            EXPECT_EQ(failures[0].message, kNotTheOrderChosen);
+        }
+        if (std::string(c.action) == "usercz")
+            EXPECT_EQ(storedPaySN(), c.taken ? std::optional<std::string>("CZ1") : std::nullopt);
+        else
+            EXPECT_EQ(storedPaySN(), "CZ-OLD") << "a red-packet order keeps no number";
+    }
+}
+
+// Pay parameters that name another order (its number, amount or account) than the one chosen hand
+// nothing to the chat app and keep no payment waiting: the failure block says why.
+TEST_F(WalletOrdersTest, PayParametersOfAnotherOrderAreNotHandedOver) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* named;
+        bool handedOver;
+    } cases[] = {
+        // Those refused first: until one is handed over, no payment is kept.
+        {"another order's number", R"("PaySN":"CZ8",)", false},
+        {"another amount", R"("Money":"125000",)", false},
+        {"another account", R"("UserID":20002,)", false},
+        {"naming nothing more", "", true},
+        {"naming the order paid", R"("PaySN":"CZ7","Money":1250,"UserID":"10001",)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(kWalletOrder, "pay",
+                          std::string(R"({"code":200,"datas":{)") + c.named +
+                              R"("Partnerid":"1","Prepayid":"wx1","Noncestr":"n","Timestamp":"1",)"
+                              R"("Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ7", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge, {}, {},
+            OrderChosen{1250, "10001", "", "", ""});
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.handedOver ? "f" : "e");
+        EXPECT_EQ(platform::ChatApp::sentRequests().size(), c.handedOver ? 1u : 0u);
+        if (!c.handedOver) {
+            EXPECT_TRUE(calls.errors.at(0).is(OrderReplyErrorCode::NotTheOrderChosen));
+            EXPECT_EQ(calls.errors.at(0).description, kNotTheOrderChosen);
+            EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown("10001").empty()) << "a payment waits";
+        }
+    }
 }
 
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
@@ -394,7 +510,7 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
     server().setReply(kWalletOrder, "pay", R"({"code":"200","datas":{
         "Partnerid":"1900000109","Prepayid":"wx201605121022331234","Noncestr":"5K8264ILTKCH16CQ",
-        "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
+        "Timestamp":"1463019753","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
@@ -408,8 +524,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(pay->partnerId, "1900000109");
     EXPECT_EQ(pay->prepayId, "wx201605121022331234");
     EXPECT_EQ(pay->nonceStr, "5K8264ILTKCH16CQ");
-    // Read as a 32-bit integer: a text past its range stops at the range's end.
-    EXPECT_EQ(pay->timeStamp, 2147483647u);
+    EXPECT_EQ(pay->timeStamp, 1463019753);
     EXPECT_EQ(pay->package, "Sign=WXPay");
     EXPECT_EQ(pay->sign, "C380BEC2BFD727A4B6845133519F3AD6");
 
@@ -418,6 +533,36 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(asked[0].method, "GET");
     EXPECT_EQ(asked[0].query,
               (platform::Parameters{{"action", "pay"}, {"key", kKey}, {"paysn", "CZ201605120001"}}));
+}
+
+// The time stamp goes to the chat app as the server sent it: past 2038, or in milliseconds, whole.
+TEST_F(WalletOrdersTest, PayInfoTimestampIsReadWhole) {
+    const struct {
+        const char* sent;
+        int64_t read;
+    } cases[] = {
+        {R"("1463019753")", 1463019753},
+        {"1463019753", 1463019753},
+        {R"("3000000000")", 3000000000},
+        {"4102444800", 4102444800},
+        {R"("1463019753000")", 1463019753000},
+        {"1463019753000", 1463019753000},
+        {"2147483648", 2147483648},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(
+            kWalletOrder, "pay",
+            std::string(R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)") +
+                R"("Timestamp":)" + c.sent + R"(,"Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ1", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+        ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
+        EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, c.read);
+    }
 }
 
 TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
@@ -430,8 +575,7 @@ TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
-    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
-              1463024553u);
+    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, 1463024553);
     auto asked = server().requestsTo(kWalletOrder, "pay");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].param("paysn"), "HB201605120007");
@@ -1210,4 +1354,97 @@ TEST_F(WalletOrdersTest, APaymentMadeBeforeTheAccountIdWasKnownStaysTheSignInsOn
     platform::UserDefaults::standard().setObject_forKey("another-key", "uid");
     EXPECT_TRUE(owingCheck("").empty());
     EXPECT_TRUE(owingCheck("20002").empty());
+}
+
+// --- the one check of an order's replies: a record is taken only for the order the user chose ---
+
+namespace {
+
+// A red packet of 9.80 to expert 30012, with a message, asked by account 10001.
+const OrderChosen kChosenRedPacket{980, "10001", "30012", "黄瓜霜霉病好了，谢谢专家", ""};
+// A recharge of 50.00 by account 10001, whose number is known (pay parameters).
+const OrderChosen kChosenRecharge{5000, "10001", "", "", "CZ201605120001"};
+
+struct OrderRecordCase {
+    const char* what;
+    const char* record;
+    bool taken;
+};
+
+void expectOrderVerdicts(const OrderRecordCase* begin, const OrderRecordCase* end, const OrderChosen& chosen,
+                         bool (*check)(const platform::Json*, const OrderChosen&)) {
+    for (const OrderRecordCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->what);
+        const auto record = platform::parseJson(c->record);
+        ASSERT_TRUE(record) << c->record;
+        EXPECT_EQ(check(&*record, chosen), c->taken) << c->record;
+    }
+}
+
+}  // namespace
+
+TEST(OrderReplyTest, ARedPacketOrderIsTakenOnlyForTheAmountReceiverTitleAndAccountChosen) {
+    const OrderRecordCase cases[] = {
+        {"the order chosen", R"({"PaySN":"HB1","Money":980})", true},
+        {"the amount as a text", R"({"PaySN":"HB1","Money":"980"})", true},
+        {"every field named and chosen",
+         R"({"PaySN":"HB1","Money":980,"FUserID":30012,"UserID":"10001","PayTitle":"黄瓜霜霉病好了，谢谢专家"})",
+         true},
+        {"a title that holds the message",
+         R"({"PaySN":"HB1","Money":980,"PayTitle":"红包：黄瓜霜霉病好了，谢谢专家"})", true},
+        {"fields naming nobody", R"({"PaySN":"HB1","Money":980,"FUserID":"","UserID":0,"PayTitle":null})",
+         true},
+        {"another amount (980.00 yuan)", R"({"PaySN":"HB1","Money":98000})", false},
+        {"the amount in yuan", R"({"PaySN":"HB1","Money":"9.8"})", false},
+        {"no amount", R"({"PaySN":"HB1"})", false},
+        {"an amount that cannot be read", R"({"PaySN":"HB1","Money":"abc"})", false},
+        {"a null amount", R"({"PaySN":"HB1","Money":null})", false},
+        {"another receiver", R"({"PaySN":"HB1","Money":980,"FUserID":"30020"})", false},
+        {"another account's order", R"({"PaySN":"HB1","Money":980,"UserID":20002})", false},
+        {"another red packet's title", R"({"PaySN":"HB1","Money":980,"PayTitle":"感谢张雅琴解答玉米蚜虫"})",
+         false},
+    };
+    expectOrderVerdicts(std::begin(cases), std::end(cases), kChosenRedPacket, isOrderChosen);
+
+    // Without a message the server words the title itself: any title goes.
+    OrderChosen noMessage = kChosenRedPacket;
+    noMessage.title = "  ";
+    const auto titled = platform::parseJson(R"({"PaySN":"HB1","Money":980,"PayTitle":"感谢解答黄瓜霜霉病"})");
+    EXPECT_TRUE(isOrderChosen(&*titled, noMessage));
+    // A record that is no object names no amount.
+    const auto text = platform::parseJson(R"("HB1")");
+    EXPECT_FALSE(isOrderChosen(&*text, kChosenRedPacket));
+    EXPECT_FALSE(isOrderChosen(nullptr, kChosenRedPacket));
+}
+
+TEST(OrderReplyTest, PayParametersMustNotNameAnotherOrder) {
+    const OrderRecordCase cases[] = {
+        {"naming nothing", R"({"Prepayid":"wx1","Timestamp":"1463019753"})", true},
+        {"the order paid", R"({"PaySN":"CZ201605120001","Money":5000,"UserID":10001})", true},
+        {"a null amount names none", R"({"PaySN":"CZ201605120001","Money":null})", true},
+        {"another order", R"({"PaySN":"CZ201605120009","Prepayid":"wx1"})", false},
+        {"another amount", R"({"Money":"500000","Prepayid":"wx1"})", false},
+        {"an amount that cannot be read", R"({"Money":"五十元","Prepayid":"wx1"})", false},
+        {"another account", R"({"UserID":"20002","Prepayid":"wx1"})", false},
+    };
+    expectOrderVerdicts(std::begin(cases), std::end(cases), kChosenRecharge, arePayParametersOf);
+}
+
+TEST(OrderReplyTest, OnlyTwoAccountIdsThatDifferNameAnotherAccount) {
+    const struct {
+        const char* named;
+        const char* account;
+        bool another;
+    } cases[] = {
+        {R"("20002")", "10001", true},     {"20002", "10001", true},  {R"("10001")", "10001", false},
+        {"10001", "10001", false},         {R"("")", "10001", false}, {"0", "10001", false},
+        {"null", "10001", false},          {R"("20002")", "", false}, {R"({"id":20002})", "10001", false},
+        {R"x("(null)")x", "10001", false},
+    };
+    for (const auto& c : cases) {
+        const auto named = platform::parseJson(c.named);
+        ASSERT_TRUE(named) << c.named;
+        EXPECT_EQ(namesAnotherAccount(&*named, c.account), c.another) << c.named << " / " << c.account;
+    }
+    EXPECT_FALSE(namesAnotherAccount(nullptr, "10001"));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
 #include "service/chat_app_requests.h"
+#include "service/order_reply.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
@@ -146,6 +147,40 @@ TEST_F(RechargeOrCashTest, AnOrderOrPayParametersThatFailShowAnError) {
         press(screen);
         EXPECT_EQ(toastIcon("微信支付启动失败！"), "error.png") << c.action << " " << c.reply.body;
         EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
+        ui().advance(1);
+    }
+}
+
+// A recharge of 10.00: an order reply or pay parameters for another amount, order or account are said
+// in our words, and nothing goes to the chat app.
+TEST_F(RechargeOrCashTest, AnOrderOtherThanTheOneChosenIsSaidAndNothingIsPaid) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* action;
+        const char* reply;
+    } cases[] = {
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9","Money":100000,"PayTitle":"岚禾钱包充值"}})"},
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9"}})"},
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9","Money":1000,"UserID":20002}})"},
+        {"pay", R"({"code":200,"datas":{"PaySN":"CZ9","Partnerid":"1","Prepayid":"wx1","Timestamp":"1"}})"},
+        {"pay",
+         R"({"code":200,"datas":{"Money":"100000","Partnerid":"1","Prepayid":"wx1","Timestamp":"1"}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().clearReplies();
+        server().clearRequests();
+        server().setReply(kOrder, c.action, c.reply);
+        ChatApp::clearSentRequests();
+        auto screen = openMode(true);
+        typeAmount("10");
+        press(screen);
+        EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+        EXPECT_FALSE(shows("微信支付启动失败！"));
+        EXPECT_EQ(sent(kOrder, "pay").size(), std::string(c.action) == "pay" ? 1u : 0u);
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_NE(UserDefaults::standard().stringForKey("paySN"), "CZ9");
         EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
         ui().advance(1);
     }

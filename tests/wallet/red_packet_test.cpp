@@ -14,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keyboard.h"
 #include "service/chat_app_requests.h"
+#include "service/order_reply.h"
 #include "service/store_entities.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
@@ -297,6 +298,61 @@ TEST_F(RedPacketTest, AnOrderThatIsNotMadeIsSaidAndNothingIsPaid) {
             EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
             ui().advance(1);
         }
+    }
+}
+
+// The user chose 9.80 for 王建国 (20417): an order reply for another amount, receiver or message is
+// another order. It is said in our words and nothing is paid: no password sheet, no wallet payment,
+// no pay parameters asked, nothing handed to the chat app; the user may press again.
+TEST_F(RedPacketTest, AnOrderOtherThanTheOneChosenIsSaidAndNothingIsPaid) {
+    const struct {
+        const char* what;
+        const char* datas;
+    } cases[] = {
+        {"980.00 for another expert", R"({"PaySN":"HB9","Money":98000,"PayTitle":"感谢张雅琴解答玉米蚜虫"})"},
+        {"no amount", R"({"PaySN":"HB9"})"},
+        {"another receiver", R"({"PaySN":"HB9","Money":"980","FUserID":30020})"},
+        {"another message", R"({"PaySN":"HB9","Money":980,"PayTitle":"玉米蚜虫用药很管用"})"},
+    };
+    wallet().setToExpertText(std::string("谢谢专家"));
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "heart",
+                          std::string(R"({"code":200,"message":"成功","datas":)") + c.datas + "}");
+        for (bool walletChosen : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (walletChosen ? " / wallet" : " / WeChat"));
+            wallet().setIsSetPWD(true);
+            auto screen = openPayWay("980");
+            if (walletChosen) ui().tap(screen->chooseWalletButton());
+            ui().tap(screen->send());
+            settle();
+            EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+            EXPECT_FALSE(sheet()) << "a password sheet for another order";
+            EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+            EXPECT_TRUE(sent(kOrder, "pay").empty());
+            EXPECT_TRUE(ChatApp::sentRequests().empty());
+            EXPECT_NE(UserDefaults::standard().stringForKey("paySN"), "HB9");
+            EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
+            ui().advance(1);
+        }
+    }
+}
+
+// Pay parameters that name another order than the red packet's are not handed to the chat app.
+TEST_F(RedPacketTest, PayParametersOfAnotherOrderAreNotHandedToTheChatApp) {
+    for (const char* named : {R"("PaySN":"HB9",)", R"("Money":98000,)"}) {
+        SCOPED_TRACE(named);
+        server().setReply(kOrder, "pay",
+                          std::string(R"({"code":200,"datas":{)") + named +
+                              R"("Partnerid":"1","Prepayid":"wx1","Noncestr":"n","Timestamp":"1",)"
+                              R"("Package":"Sign=WXPay","Sign":"S"}})");
+        auto screen = openPayWay("980");
+        ui().tap(screen->send());
+        settle();
+        EXPECT_EQ(lastParam(kOrder, "pay", "paysn"), "HB201605120007");
+        EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_TRUE(screen->send()->isEnabled()) << "nothing is under way";
+        ui().advance(1);
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include "platform/foundation/files.h"
 #include "tools/sample-server/data_folder.h"
+#include "tools/sample-server/reply_values.h"
 
 namespace sampleserver {
 namespace {
@@ -619,7 +620,10 @@ class SampleServer::Impl {
         bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
         {
             std::lock_guard lock(mutex_);
-            if (!isFile) exchange.reply = lookUp(record);
+            if (!isFile) {
+                exchange.reply = lookUp(record);
+                signIns_.replied(record.route, record.action, exchange.reply->body);
+            }
             // Picture addresses may also be made with the API root as their static-resource address.
             if (!isFile && record.method == "GET" && exchange.reply->body == kUnknownRoute &&
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
@@ -905,8 +909,12 @@ class SampleServer::Impl {
         platform::Parameters parameters = record.query;
         parameters.insert(parameters.end(), record.form.begin(), record.form.end());
         if (auto file = data_.replyFile(record.route, record.action, parameters))
-            if (auto bytes = platform::readFile(*file))
-                return std::make_shared<const Reply>(Reply{200, withOwnOrigin(std::move(*bytes))});
+            if (auto bytes = platform::readFile(*file)) {
+                auto param = [&record](const std::string& name) { return record.param(name); };
+                return std::make_shared<const Reply>(
+                    Reply{200, withRequestValues(withOwnOrigin(std::move(*bytes)), param,
+                                                 signIns_.accountOf(record.param("key")))});
+            }
         return std::make_shared<const Reply>(Reply{200, kUnknownRoute});
     }
 
@@ -981,6 +989,8 @@ class SampleServer::Impl {
     std::vector<Variant> variants_;
     std::map<std::string, std::vector<Reply>> nextReplies_;
     std::optional<Reply> everyReply_;
+    // The accounts of the login keys the sign-in replies handed out, for the data files' replies.
+    SignIns signIns_;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
     // One per held request, in arrival order; `gone` is learned when looked at.

@@ -5,7 +5,8 @@
 // from the in-code route table, else from the data folder (layout in data_folder.h); an unknown
 // route answers {"code":"404"} with HTTP 200. GET /static/… and /pages/… serve files. Complete
 // addresses in the data files that name the embedded default root (http://127.0.0.1:8080) are
-// answered with the server's own root instead.
+// answered with the server's own root instead, and their placeholders take the values of the
+// request they answer: its parameters, the account its login key names (reply_values.h).
 //
 // Every request is recorded. For tests a reply can be delayed, given a status or any bytes, and
 // replies can be held and released in a chosen order.
