@@ -120,7 +120,8 @@ Read<int64_t> count(const platform::Json* value) {
     // Unsigned first: nlohmann counts an unsigned number as an integer too.
     if (value->is_number_unsigned()) {
         const uint64_t n = value->get<uint64_t>();
-        return Read<int64_t>::of(n > static_cast<uint64_t>(kMostSigned) ? kMostSigned : static_cast<int64_t>(n));
+        return Read<int64_t>::of(n > static_cast<uint64_t>(kMostSigned) ? kMostSigned
+                                                                        : static_cast<int64_t>(n));
     }
     if (value->is_number_integer()) return Read<int64_t>::of(std::max<int64_t>(value->get<int64_t>(), 0));
     std::optional<int64_t> n;

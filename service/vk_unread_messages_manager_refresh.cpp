@@ -40,15 +40,15 @@ void VKUnreadMessagesManager::getUnReadCount() {
             auto self = weak.lock();
             // The service hands over only the counts of a reply that refuses nothing. A count it
             // does not carry (or carries unreadably) is not known and stays as it was, never 0.
-            // A reply that carries none of them read nothing: the total kept (which the next launch
-            // shows before any count is read) stays, and so does the badge.
+            // A reply that carries none of them read nothing: the total kept stays, and the 消息 badge
+            // shows it (a launch shows it on a new tab bar only from here).
             if (!self || !data || !data->is_object()) return;
             bool any = takeCount(self->chatUnReadMessages_, *data, "chat");
             any = takeCount(self->noteUnReadMessages_, *data, "tz") || any;
             any = takeCount(self->inviteUnReadMessages_, *data, "yq") || any;
             any = takeCount(self->zanUnReadMessages_, *data, "zan") || any;
             any = takeCount(self->concernUnReadMessages_, *data, "gz") || any;
-            if (!any) return;
+            if (!any) return self->setTabBarBadgeWithItem(kMessagesItem);
             self->setUnReadMessageCount(self->chatUnReadMessages_ + self->noteUnReadMessages_ +
                                         self->inviteUnReadMessages_ + self->zanUnReadMessages_ +
                                         self->concernUnReadMessages_);

@@ -138,7 +138,7 @@ TEST_F(HomeGridTest, ACropWhoseIdIsAPageTagLeavesTheLaterPagesTheirTiles) {
             EXPECT_EQ(pageViews[p]->subviews().size(), tiles[p]) << "page " << p;
         }
         auto first = pageViews[0]->subviews().front();
-        EXPECT_EQ(first->tag(), std::atoi(id));
+        EXPECT_EQ(first->tag(), 0) << "no id in a tile's tag";
         EXPECT_EQ(first->subviews().size(), 2u) << "the crop's tile holds its icon and title only";
     }
 }

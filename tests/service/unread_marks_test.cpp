@@ -185,8 +185,9 @@ TEST_F(UnreadSinkTest, TheCircleCountIsTakenOnlyFromAReplyThatSendsOne) {
 }
 
 // The messages counts are taken only from a reply that carries them: one that carries none
-// (`data` empty, or counts that are no numbers) or a refusal, whatever its `data`, changes no count,
-// no badge and no dot; a count it leaves out keeps its value, and one far out of range is bounded.
+// (`data` empty, or counts that are no numbers) or a refusal, whatever its `data`, changes no count
+// and no dot, and the 消息 badge shows the total kept; a count it leaves out keeps its value, and one
+// far out of range is bounded.
 TEST_F(UnreadSinkTest, TheMessagesCountsAreTakenOnlyFromAReplyThatCarriesThem) {
     RequestManager::shareWithMessagesManager()->setUid("key-4");
     server().setReply("/ashx/sys/sys_message.ashx", "message",
@@ -195,9 +196,17 @@ TEST_F(UnreadSinkTest, TheMessagesCountsAreTakenOnlyFromAReplyThatCarriesThem) {
     settleRequests();
     ASSERT_EQ(unread_->unReadMessageCount(), 14);
     takeCalls();
-    for (const char* body : {R"({"code":200,"data":{}})", R"({"code":"500","message":"系统繁忙","data":{}})",
-                             R"({"code":"500","data":{"chat":0,"tz":0,"yq":0,"zan":0,"gz":0}})",
-                             R"({"code":200,"data":{"chat":"abc","tz":null,"yq":[1]}})", R"({"code":200})"}) {
+    const struct {
+        const char* body;
+        Calls calls;
+    } cases[] = {
+        {R"({"code":200,"data":{}})", {"tab 2 14"}},
+        {R"({"code":200,"data":{"chat":"abc","tz":null,"yq":[1]}})", {"tab 2 14"}},
+        {R"({"code":200})", {}},
+        {R"({"code":"500","message":"系统繁忙","data":{}})", {}},
+        {R"({"code":"500","data":{"chat":0,"tz":0,"yq":0,"zan":0,"gz":0}})", {}},
+    };
+    for (const auto& [body, calls] : cases) {
         SCOPED_TRACE(body);
         server().setReply("/ashx/sys/sys_message.ashx", "message", body);
         unread_->getUnReadCount();
@@ -205,7 +214,7 @@ TEST_F(UnreadSinkTest, TheMessagesCountsAreTakenOnlyFromAReplyThatCarriesThem) {
         EXPECT_EQ(unread_->unReadMessageCount(), 14);
         EXPECT_EQ(unread_->noteUnReadMessages(), 10);
         EXPECT_EQ(unread_->chatUnReadMessages(), 4);
-        EXPECT_EQ(takeCalls(), Calls{});
+        EXPECT_EQ(takeCalls(), calls);
     }
     // Only the notices counted: the chats keep their 4.
     server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"2"}})");
