@@ -360,8 +360,8 @@ void ViewController::ToTrueFalseQuery() {
     pushHidingBottomBar(ClassRegistry::instantiate("QueryVC"));
 }
 
-void ViewController::jumpVCMethod_title(long cropId, const std::string& title) {
-    if (cropId == 155) {
+void ViewController::jumpVCMethod_title(const std::string& cropId, const std::string& title) {
+    if (cropId == "155") {
         pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
         return;
     }

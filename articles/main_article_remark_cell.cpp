@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/storyboard.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/server_time.h"
@@ -153,7 +154,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
 }
 
 std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    return RequestManager::compareCurrentTime(serverTimeDate(dateStr.value_or("")));
+    return RequestManager::compareCurrentTime(replyfield::time(dateStr.value_or("")).known());
 }
 
 std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,

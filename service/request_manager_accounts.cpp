@@ -6,6 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -334,9 +335,10 @@ void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSucce
     POST(
         ReplyOwner::signIn, apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
         [this, block](const ServiceReply& reply) {
-            const platform::Json* datas = reply.datas();
-            bool rejected =
-                reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
+            // The server rejects the key with a `datas` that reads as the flag "no": false, "false",
+            // 0 and "0" alike (replyfield::flag). Anything else, absent or unreadable, says nothing
+            // of the key, which stays.
+            const bool rejected = reply.codeIsText200() && replyfield::flag(reply.datas()).is(false);
             if (rejected) {
                 // The profile and rights go with the key (saveUid); the user id stays stored.
                 setUid(std::nullopt);

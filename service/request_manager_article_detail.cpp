@@ -6,6 +6,7 @@
 #include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/toggle_reply.h"
@@ -40,16 +41,19 @@ namespace {
 enum class ArticleRead { article, gone, refused, noRecord };
 
 // An object under code 200 that names the article asked for (its "ID") is the article. Under code
-// 200 the server says the article is gone by a text in its place ("文章不存在") or an empty record
-// list; a reply without any `datas` (or a null, a number, a list with entries, an object of no
-// article or of another) says nothing of the article, so nothing is dropped for it.
+// 200 the server says the article is gone by words in its place ("文章不存在") or an empty record
+// list; a reply without any `datas` (or a null, a blank text, a number, a list with entries, an
+// object of no article or of another) says nothing of the article, so nothing is dropped for it.
 ArticleRead articleReadOf(const ServiceReply& reply, const std::string& articleID) {
     if (!reply.codeIsText200() && !reply.codeIsNumber200()) return ArticleRead::refused;
     const platform::Json* datas = reply.datas();
-    if (datas && datas->is_object())
-        return !articleID.empty() && platform::storedText(*datas, "ID") == articleID ? ArticleRead::article
-                                                                                     : ArticleRead::noRecord;
-    if (datas && (datas->is_string() || (datas->is_array() && datas->empty()))) return ArticleRead::gone;
+    if (datas && datas->is_object()) {
+        const auto id = replyfield::id(platform::member(*datas, "ID"));
+        return !articleID.empty() && id.is(articleID) ? ArticleRead::article : ArticleRead::noRecord;
+    }
+    if (datas && datas->is_string() && !platform::trim(datas->get_ref<const std::string&>()).empty())
+        return ArticleRead::gone;
+    if (datas && datas->is_array() && datas->empty()) return ArticleRead::gone;
     return ArticleRead::noRecord;
 }
 
@@ -95,8 +99,11 @@ void RequestManager::
         apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
                {articleID, lastID, uid()}),
         {}, [list, block](const ServiceReply& reply) {
-            if (reply.codeIsText200())
-                deliver(list, payloadOf(reply.datas()), block, true);
+            // Only a reply that carries the list is the comments: a "200" whose `datas` is null,
+            // absent or no list read nothing, and the comments shown stay.
+            const platform::Json* comments = reply.codeIsText200() ? reply.listPageEntries() : nullptr;
+            if (comments)
+                deliver(list, payloadOf(comments), block, true);
             else if (block)
                 block(false);
         });
@@ -147,7 +154,11 @@ void RequestManager::readOwnArticle(const Text& articleID, bool keepRecord, Bloc
             // screen of it leaves.
             if (read == ArticleRead::gone && articleID && !articleID->empty())
                 actConfirmed(ItemAct::articleDelete(*articleID), nullptr);
-            if (refused) refused(RequestFailure::refusal(reply), read == ArticleRead::gone);
+            // A reply that read nothing of the article is a failed read, not the server's refusal.
+            if (refused)
+                refused(read == ArticleRead::noRecord ? RequestFailure::noReply()
+                                                      : RequestFailure::refusal(reply),
+                        read == ArticleRead::gone);
         },
         [refused](const platform::Error&) {
             if (refused) refused(RequestFailure::noReply(), false);

@@ -47,9 +47,10 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
     row.setReadCount(storedText(item, "readcount"));
     row.setTextArticle(withoutSpacesAndLineFeeds(storedText(item, "abs")));
     row.setTextTitle(withoutSpacesAndLineFeeds(storedText(item, "title")));
-    row.setIsAnswer(storedText(item, "isanswer"));
-    row.setIsZanCai(storedText(item, "iszancai"));
-    row.setIsConcemed(storedText(author, "IsConcemed"));
+    // Flags are kept as "1"/"0" whatever form they came in ("-1", the user's own, as sent).
+    row.setIsAnswer(storedFlagText(item, "isanswer"));
+    row.setIsZanCai(storedFlagText(item, "iszancai"));
+    row.setIsConcemed(storedFlagText(author, "IsConcemed"));
     row.setConfirm(storedText(item, "status"));
     row.setContenKey(std::string("1"));
     row.setTimeText(storedText(item, "UpdateDate"));
@@ -161,9 +162,12 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd
         articleListLoads_, articleListLoads_.current(),
         [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             const platform::Json* top = reply.object();
+            // A reply of the expert's shape ({code, datas, message}) without the expert's record
+            // (`datas` null, a text, a list) read nothing: a failed read, and the stored expert stays.
+            const platform::Json* record = recordOf(top);
+            if (top && top->size() == 3 && !record) return done(false);
             if (top && top->size() == 3 && context()) {
-                static const platform::Json kNone = platform::Json::object();
-                const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
+                const platform::Json& expert = *record;
                 // The list shows one recommended expert: this one takes the place of any stored before.
                 deleteExpertRows(*context(), true);
                 auto row = context()->insertNewObject<ArticleModel>();

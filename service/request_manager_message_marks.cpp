@@ -12,7 +12,9 @@ void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSucces
     YZT_CONTINUE_ON_MAIN_THREAD(requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(counts, never));
     POST(ReplyOwner::signIn, apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
          [counts](const ServiceReply& reply) {
-             if (counts) counts(payloadOf(reply.member("data")));
+             // A refusal carries no counts, whatever its `data` holds.
+             if (!counts || !reply.object() || replyRefuses(*reply.object())) return;
+             counts(payloadOf(reply.member("data")));
          });
 }
 

@@ -86,11 +86,13 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     } else {
         setStoredTextField(row, ListModel::Key::text1, contents);
     }
-    row.setIsAnswer(storedText(question, "isanswer"));
-    row.setIsConcemed(userText("IsConcemed"));
-    row.setContenKey1(storedText(question, "UpperFlag"));
-    row.setBestReplay1(userText("IsRecommended"));
-    row.setAttribute1(userText("ForbiddenFlag"));
+    // Flags are kept as "1"/"0" whatever form they came in, so the row's test of "1" reads them alike
+    // ("-1", the user's own, is kept as sent).
+    row.setIsAnswer(storedFlagText(question, "isanswer"));
+    row.setIsConcemed(storedFlagText(platform::member(user, "IsConcemed")));
+    row.setContenKey1(storedFlagText(question, "UpperFlag"));
+    row.setBestReplay1(storedFlagText(platform::member(user, "IsRecommended")));
+    row.setAttribute1(storedFlagText(platform::member(user, "ForbiddenFlag")));
     const Json* confirm = platform::member(question, "confirm");
     if (!platform::storedTextIsShorterThan(confirm, 7)) {
         row.setConfirm1(storedTextField(platform::member(confirm, "Name")));
@@ -279,8 +281,19 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
                 if (failed) failed(RequestFailure::noReply());
                 return;
             }
-            const Json* question = platform::element(reply.datas(), 0);
-            if (!reply.codeIsText200() || !question || !question->is_object() || !context()) {
+            // Another code says the question is gone. A "200" without the question's record (`datas`
+            // absent, null, a text, an empty list, a first entry that is no object) read nothing: a
+            // failed read, said as one, never "deleted".
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            const Json* question = firstListRecordOf(reply.object());
+            if (!question) {
+                if (failed) failed(RequestFailure::noReply());
+                return;
+            }
+            if (!context()) {
                 if (block) block(false);
                 return;
             }
@@ -333,7 +346,10 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block)
             // A reply of another shape than {code, datas, message} carries no expert.
             const Json* object = reply.object();
             if (!object || object->size() != 3 || !context()) return done(true);
-            const Json* expert = reply.datas();
+            // One without the expert's record (`datas` null, a text, a list) read nothing: a failed
+            // read, and the stored expert stays.
+            const Json* expert = recordOf(object);
+            if (!expert) return done(false);
             auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
             // The list shows one recommended expert: this one takes the place of any stored before.
             deleteExpertRows(*context(), false);

@@ -38,11 +38,18 @@ void RequestManager::
         apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
                {articleID, remarkID, uid()}),
         {},
-        // A caller that tells refusals apart gets them with their reason; any other reads them as a page.
+        // A caller that tells refusals apart gets them with their reason, and a reply without the
+        // page's list (`datas` null, absent, a text) as a failed read: the remarks shown stay. Any
+        // other caller reads them as a page.
         [success, refused](const ServiceReply& reply) {
-            if (refused)
+            if (refused) {
                 if (const platform::Json* object = reply.object())
                     if (auto refusal = refusalIn(*object)) return refused(*refusal);
+                const platform::Json* remarks = reply.listPageEntries();
+                if (!remarks) return refused(RequestFailure::noReply());
+                if (success) success(payloadOf(remarks));
+                return;
+            }
             if (success) success(payloadOf(reply.datas()));
         },
         failure);

@@ -1,5 +1,6 @@
 #include "service/service_reply.h"
 
+#include "service/reply_field.h"
 #include "service/request_failure.h"
 #include "service/stored_text.h"
 
@@ -40,10 +41,11 @@ const platform::Json* ServiceReply::listPageEntries(const char* inDatas) const {
 }
 
 const platform::Json* listEntriesOf(const platform::Json* reply, const char* inDatas) {
-    if (!reply || !reply->is_object() || replyRefuses(*reply)) return nullptr;
-    const platform::Json* datas = platform::member(reply, "datas");
-    const platform::Json* entries = inDatas ? platform::member(datas, inDatas) : datas;
-    return entries && entries->is_array() ? entries : nullptr;
+    return replyfield::list(reply, inDatas).known().value_or(nullptr);
+}
+
+const platform::Json* recordOf(const platform::Json* reply) {
+    return replyfield::record(reply).known().value_or(nullptr);
 }
 
 const platform::Json* firstListRecordOf(const platform::Json* reply) {

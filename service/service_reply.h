@@ -46,7 +46,8 @@ class ServiceReply {
     std::optional<platform::Json> json_;
 };
 
-// The one check that a reply carries the list it was asked for, for every path that reads a list
+// The one check that a reply carries the list it was asked for (replyfield::list, which also tells a
+// list that is absent from one that is unreadable), for every path that reads a list
 // reply (ServiceReply::listPageEntries, and the screens that read a decoded reply themselves): the
 // entries of `reply` when it is a JSON object that refuses nothing (its `code`, when it has one, is
 // "200" as text) and whose entries (`datas`, or its member `inDatas` when given) are a list, an empty
@@ -59,3 +60,8 @@ const platform::Json* listEntriesOf(const platform::Json* reply, const char* inD
 // else (no list, an empty one, a first element that is no object): such a reply read nothing, and the
 // figures it would give are not known.
 const platform::Json* firstListRecordOf(const platform::Json* reply);
+
+// The same check for a reply that carries one record as its `datas`: that object when the reply
+// refuses nothing. Null for anything else (`datas` absent, null, a text, a list): such a reply read
+// nothing, and the record it would give is not known (replyfield::record tells which).
+const platform::Json* recordOf(const platform::Json* reply);

@@ -27,8 +27,8 @@ namespace shown {
 // and "abc" 0), 0 when below 0, the top of the range past it. A missing value ("(null)", "<null>",
 // none) is 0. count() gives it within int64_t (for arithmetic); countText() writes it whole.
 int64_t count(const std::optional<std::string>& stored);
-// The same for a reply value: a number's whole part (an unsigned one up to 2^64 - 1 as it is), a
-// text's number; anything else (true/false, a list, an object) is 0.
+// The same for a reply value, as the count reader reads it (replyfield::count: 1, "1", true and 1.0
+// alike, bounded to int64_t); 0 for a count absent or unreadable, as a row shows it.
 int64_t count(const platform::Json* value);
 
 // The count in decimal digits; above `cap`, the cap followed by "+" ("999+").
@@ -69,7 +69,8 @@ std::string amountText(int64_t fen, AmountSign direction);
 
 // A server time as a row shows it: the text as it came when it is a server time
 // (service/server_time.h, "2016-05-03T12:34:56") or begins with a date ("2016-05-03", "2016-05-03T12:34");
-// none for anything else (null, a number, a text that is no time), so an unreadable time shows empty.
+// a Unix time in seconds or milliseconds (replyfield::time) written in that form; none for anything
+// else (null, another number, a text that is no time), so an unreadable time shows empty.
 std::optional<std::string> serverTimeText(const platform::Json* value);
 
 // Whether stored text stands for no value ("(null)", "<null>" or none).

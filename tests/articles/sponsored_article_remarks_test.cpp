@@ -113,10 +113,12 @@ TEST_F(RemarkRowTest, AgeOfServerTimesWithAndWithoutFractions) {
         {"2016-05-03 09:38:40", "0分钟前"},
         {"2016-05-03T09:09:10", "30分钟前"},
         {"2016-04-30T09:39:10.5", "3天前"},
-        {"2016-05-03T25:61:00", "0分钟前"},
-        {"2016-05-03", "0分钟前"},
-        {"", "0分钟前"},
-        {std::nullopt, "0分钟前"},
+        // No time read: no age, never "just now".
+        {"2016-05-03T25:61:00", ""},
+        {"2016-05-03", ""},
+        {"2016/05/03 08:09:10", ""},
+        {"", ""},
+        {std::nullopt, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MainArticleRemarkCell::setTimeWithDateStr(c.time), c.shown) << c.time.value_or("(none)");

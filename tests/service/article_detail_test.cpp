@@ -159,6 +159,29 @@ TEST_F(ArticleDetailTest, CommentListPassesDatasOnlyAfterTheCodeTest) {
     EXPECT_EQ(lists[0].param("CommentFlag"), "201");
 }
 
+// A "200" without the comments' list read nothing: the screen is told the read failed and is handed
+// no list, so the comments it shows stay (never an empty list and "热门评论（ 0 ）").
+TEST_F(ArticleDetailTest, ACommentListReplyWithoutItsListIsAFailedReadNotAnEmptyList) {
+    signIn();
+    for (const char* body : {R"({"code":200,"datas":null})", R"({"code":200})",
+                             R"({"code":"200","datas":""})", R"({"code":200,"datas":{"ID":9}})"}) {
+        SCOPED_TRACE(body);
+        server().setReply(kComment, "list", body);
+        BlockLog page;
+        manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+            std::string("0"), std::string("812"), page.payload(), page.flag());
+        waitFor(page);
+        EXPECT_EQ(page.calls, std::vector<std::string>{"flag:0"});
+    }
+    // An empty list is a list: no comments.
+    server().setReply(kComment, "list", R"({"code":200,"datas":[]})");
+    BlockLog empty;
+    manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("0"), std::string("812"), empty.payload(), empty.flag());
+    waitFor(empty, 2);
+    EXPECT_EQ(empty.calls, (std::vector<std::string>{"payload", "flag:1"}));
+}
+
 // The comments are everyone's, and a page asked with a key carries the viewer's like marks. One that
 // comes after the viewer's sign-in ended is asked again for who is signed in now: the list handed on
 // is the signed-out viewer's, never the marks of the sign-in that ended.
@@ -303,6 +326,33 @@ TEST_F(ArticleDetailTest, RemarksPassTheirDatasWithoutACodeTest) {
     EXPECT_EQ(pages[0].param("CommentID"), "33");
     EXPECT_EQ(pages[0].param("CommentFlag"), "101");
     EXPECT_EQ(pages[0].param("ID"), "0");
+}
+
+// A caller that tells refusals apart hears a page without its list as a failed read, never an
+// empty page: the remarks it shows stay.
+TEST_F(ArticleDetailTest, ARemarkPageWithoutItsListIsAFailedRead) {
+    signIn("key-5");
+    struct Case {
+        const char* reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":200,"datas":null})", {"no reply"}},
+        {R"({"code":200})", {"no reply"}},
+        {R"({"code":200,"datas":"x"})", {"no reply"}},
+        {R"({"code":"500","message":"系统繁忙"})", {"refused:系统繁忙"}},
+        {R"({"code":200,"datas":[]})", {"payload"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setReply(kComment, "listbypage", c.reply);
+        BlockLog remarks;
+        manager()
+            .requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("33"), std::string("0"), remarks.payload(), remarks.failure(), remarks.failed());
+        waitFor(remarks);
+        EXPECT_EQ(remarks.calls, c.calls);
+    }
 }
 
 TEST_F(ArticleDetailTest, RemarkPostPassesOnlyOnTheNumber200) {
