@@ -1,6 +1,7 @@
 // What the user does on one answer: votes, the red packet or the deletion of the user's own answer,
 // reply, the answerer's page, collect; and the moderator's panel with its three actions.
 
+#include "common/item_screens.h"
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/confirmed_act.h"
@@ -116,7 +117,10 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
         confirm("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
         return;
     }
-    // Another user's answer: hand the red packet to the wallet.
+    // Another user's answer: hand the red packet to the wallet; none for a question whose delete is
+    // out or taken.
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, cell_helpers::text(question_.questionID()), nullptr))
+        return;
     auto wallet = VKWalletManager::shareWalletManager();
     wallet->setToUserID(model_->personID);
     wallet->setToUserIcon(iconImage_);

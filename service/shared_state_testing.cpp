@@ -1,3 +1,4 @@
+#include "service/reads_out.h"
 #include "service/shared_state_testing.h"
 
 #include "platform/device/location.h"
@@ -23,4 +24,5 @@ void resetServiceSharedStateForTesting() {
     VKUnreadMessagesManager::setBadgeSink(nullptr);
     platform::LocationManager::resetAuthorization();
     chatrequests::forgetForTesting();
+    ReadsOut::shared().forgetForTesting();
 }

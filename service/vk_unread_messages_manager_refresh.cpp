@@ -4,6 +4,7 @@
 
 #include "platform/foundation/json.h"
 #include "platform/foundation/text.h"
+#include "service/reads_out.h"
 #include "service/request_failure.h"
 #include "service/request_manager.h"
 #include "service/vk_unread_messages_manager.h"
@@ -26,11 +27,23 @@ int64_t memberInteger(const platform::Json& dic, const char* key) {
 }  // namespace
 
 void VKUnreadMessagesManager::getUnReadCount() {
+    if (auto reading = ReadsOut::shared().take(readkind::kUnreadCounts)) sendUnReadCountRead(std::move(reading));
+}
+
+void VKUnreadMessagesManager::getUnReadCountAfterChange() {
+    sendUnReadCountRead(ReadsOut::shared().hold(readkind::kUnreadCounts));
+}
+
+void VKUnreadMessagesManager::sendUnReadCountRead(std::shared_ptr<const void> reading) {
     std::weak_ptr<VKUnreadMessagesManager> weak = shareUnreadMessageManager();
+    const uint64_t ask = ++countsAsked_;
     RequestManager::shareWithMessagesManager()->requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(
-        [weak](const std::optional<platform::Json>& data) {
+        [weak, ask, reading](const std::optional<platform::Json>& data) {
             auto self = weak.lock();
             if (!self || !data || !data->is_object()) return;
+            // Counts asked before those shown are older than them: they change nothing.
+            if (ask < self->countsShownAsk_) return;
+            self->countsShownAsk_ = ask;
             self->chatUnReadMessages_ = memberInteger(*data, "chat");
             self->noteUnReadMessages_ = memberInteger(*data, "tz");
             self->inviteUnReadMessages_ = memberInteger(*data, "yq");
@@ -46,10 +59,13 @@ void VKUnreadMessagesManager::getUnReadCount() {
 }
 
 void VKUnreadMessagesManager::getUnReadGroupCount() {
+    auto reading = ReadsOut::shared().take(readkind::kUnreadGroupCount);
+    if (!reading) return;
     std::weak_ptr<VKUnreadMessagesManager> weak = shareUnreadMessageManager();
+    const uint64_t ask = ++groupCountAsked_;
     RequestManager::shareWithMessagesManager()
         ->requestUNreadGroupCountBlockHandleWithSuccess_BlockHandleWithfailure(
-            [weak](const std::optional<platform::Json>& reply) {
+            [weak, ask, reading](const std::optional<platform::Json>& reply) {
                 auto self = weak.lock();
                 // Only a count the server sent is the circle count: a refusal, or a reply whose
                 // `datas` is absent, null, a list or an object, read none, and the badge keeps the
@@ -57,6 +73,8 @@ void VKUnreadMessagesManager::getUnReadGroupCount() {
                 if (!self || !reply || !reply->is_object() || replyRefuses(*reply)) return;
                 const platform::Json* datas = platform::member(*reply, "datas");
                 if (!datas || !(datas->is_number() || datas->is_string())) return;
+                if (ask < self->groupCountShownAsk_) return;
+                self->groupCountShownAsk_ = ask;
                 self->setUnReadGroupCount(integerOf(datas));
                 self->setTabBarBadgeWithItem(kGroupItem);
             },
