@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "articles/vk_new_article_view_controller.h"
-#include "common/item_screens.h"
 #include "common/app_links.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"

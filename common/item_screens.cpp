@@ -15,7 +15,8 @@ bool isGoing(ItemAct::Kind deleteKind, const std::string& itemID) {
            RequestManager::shareWithMessagesManager()->deleteTaken(deleteKind, itemID);
 }
 
-bool stopsAct(ItemAct::Kind deleteKind, const std::string& itemID, const std::shared_ptr<platform::View>& view) {
+bool stopsAct(ItemAct::Kind deleteKind, const std::string& itemID,
+              const std::shared_ptr<platform::View>& view) {
     if (!isGoing(deleteKind, itemID)) return false;
     const bool article = deleteKind == ItemAct::Kind::articleDelete;
     const bool taken = RequestManager::shareWithMessagesManager()->deleteTaken(deleteKind, itemID);

@@ -28,7 +28,8 @@ bool isGoing(ItemAct::Kind deleteKind, const std::string& itemID);
 
 // An act for the item that must not go: true when the item is going or gone (isGoing), said on `view`
 // (the window when null): "gone" once its delete is taken, "being deleted" while it is out.
-bool stopsAct(ItemAct::Kind deleteKind, const std::string& itemID, const std::shared_ptr<platform::View>& view);
+bool stopsAct(ItemAct::Kind deleteKind, const std::string& itemID,
+              const std::shared_ptr<platform::View>& view);
 inline constexpr const char* kQuestionGone = "该问题已删除";
 inline constexpr const char* kQuestionBeingDeleted = "该问题正在删除";
 inline constexpr const char* kArticleBeingDeleted = "该文章正在删除";

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "common/item_screens.h"
 #include "common/failure_text.h"
 #include "common/foundation_extend.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"
@@ -227,7 +227,8 @@ void AnswersForQuestion::pressMessage() {
         return;
     }
     // No reply goes to a question whose delete is out or taken; the words stay in the bar.
-    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, question_.questionID().value_or(""), view())) return;
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, question_.questionID().value_or(""), view()))
+        return;
     // Something to send.
     const std::string typed = textView_->text();
     if (typedtext::isBlank(typed)) {

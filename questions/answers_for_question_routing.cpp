@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "common/item_screens.h"
 #include "common/acts_under_way.h"
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -90,8 +90,8 @@ void AnswersForQuestion::observeNotifications() {
                      &AnswersForQuestion::actConfirmed);
     // The question deleted: this screen leaves, wherever it stands in its stack, with every screen
     // opened for the question (its answers' red packets, its invitations).
-    observers_.push_back(itemscreens::leaveWithItem(weak, ItemAct::Kind::questionDelete,
-                                                    question_.questionID().value_or("")));
+    observers_.push_back(
+        itemscreens::leaveWithItem(weak, ItemAct::Kind::questionDelete, question_.questionID().value_or("")));
 }
 
 bool AnswersForQuestion::isForThisScreen(const Notification& note) const {

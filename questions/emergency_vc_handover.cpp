@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/item_screens.h"
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -28,8 +28,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
-#include "service/reads_out.h"
 #include "service/http_service.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"
@@ -68,7 +68,8 @@ void EmergencyVC::viewDidAppear(bool animated) {
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
     // One read of the circles at a time: a visit while one is out sends none, and that one's answer
     // builds the strip again.
-    auto reading = HttpService::checkNetworkStatus() ? ReadsOut::shared().take(readkind::kUserCircles) : nullptr;
+    auto reading =
+        HttpService::checkNetworkStatus() ? ReadsOut::shared().take(readkind::kUserCircles) : nullptr;
     if (reading) {
         requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
             nullptr, [weak, reading](bool isSuccess) {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "common/item_screens.h"
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/sized_picture.h"

@@ -1,11 +1,11 @@
 // What the user does on one answer: votes, the red packet or the deletion of the user's own answer,
 // reply, the answerer's page, collect; and the moderator's panel with its three actions.
 
-#include "common/item_screens.h"
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/confirmed_act.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -119,7 +119,8 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
     }
     // Another user's answer: hand the red packet to the wallet; none for a question whose delete is
     // out or taken.
-    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, cell_helpers::text(question_.questionID()), nullptr))
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, cell_helpers::text(question_.questionID()),
+                              nullptr))
         return;
     auto wallet = VKWalletManager::shareWalletManager();
     wallet->setToUserID(model_->personID);

@@ -1,8 +1,8 @@
-#include "service/reads_out.h"
 #include "service/shared_state_testing.h"
 
 #include "platform/device/location.h"
 #include "service/chat_app_requests.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"

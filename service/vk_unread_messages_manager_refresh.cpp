@@ -27,7 +27,8 @@ int64_t memberInteger(const platform::Json& dic, const char* key) {
 }  // namespace
 
 void VKUnreadMessagesManager::getUnReadCount() {
-    if (auto reading = ReadsOut::shared().take(readkind::kUnreadCounts)) sendUnReadCountRead(std::move(reading));
+    if (auto reading = ReadsOut::shared().take(readkind::kUnreadCounts))
+        sendUnReadCountRead(std::move(reading));
 }
 
 void VKUnreadMessagesManager::getUnReadCountAfterChange() {

@@ -82,8 +82,8 @@ void VKChoosePayWayViewController::viewDidLoad() {
 }
 
 bool VKChoosePayWayViewController::questionGoing() {
-    return itemscreens::stopsAct(ItemAct::Kind::questionDelete, packet_.packet().question.questionID.value_or(""),
-                                 view());
+    return itemscreens::stopsAct(ItemAct::Kind::questionDelete,
+                                 packet_.packet().question.questionID.value_or(""), view());
 }
 
 void VKChoosePayWayViewController::layOut() {

@@ -91,7 +91,8 @@ void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> r
     if (!RequestManager::shareWithMessagesManager()->uid()) return;
     auto wallet = VKWalletManager::shareWalletManager();
     const VKWalletManager::BalanceRead mark = wallet->balanceReadMark();
-    sendWalletRead(mark, [wallet, mark, read, reading = ReadsOut::shared().hold(readkind::kWalletState)](const std::optional<WalletInfo>& info) {
+    sendWalletRead(mark, [wallet, mark, read, reading = ReadsOut::shared().hold(readkind::kWalletState)](
+                             const std::optional<WalletInfo>& info) {
         // A failure that is not to be said (a read brought the balance meanwhile, or another read's
         // failure was said while it was out) reaches nobody.
         if (!info && !wallet->balanceReadFailureToSay(mark)) return;

@@ -295,8 +295,10 @@ TEST_F(UnreadSinkTest, ACountAskedBeforeTheOneShownChangesNothing) {
     for (bool olderLast : {true, false}) {
         SCOPED_TRACE(olderLast ? "older last" : "older first");
         unread_->cleanUnReadMessage();
-        server().setNextReply("/ashx/sys/sys_message.ashx", "message", {200, R"({"code":200,"data":{"chat":18}})"});
-        server().setNextReply("/ashx/sys/sys_message.ashx", "message", {200, R"({"code":200,"data":{"chat":11}})"});
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":18}})"});
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":11}})"});
         const size_t held = server().heldCount();
         server().holdReplies(true);
         unread_->getUnReadCount();
