@@ -207,7 +207,11 @@ void ViewController::viewDidAppear(bool animated) {
     // return's) a visit sends none; its answer reaches this screen (this visit's handlers, or the
     // grid stored and announced).
     auto reading = ReadsOut::shared().take(readkind::kFollowedCrops);
-    if (!reading) return;
+    if (!reading) {
+        // Meanwhile the stored grid shows, as offline.
+        loadLocalData(std::nullopt);
+        return;
+    }
     auto weak = weakAs<ViewController>();
     // Offline, the service answers both blocks at once; only the first answer counts.
     auto answered = std::make_shared<bool>(false);
