@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/item_screens.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -82,6 +83,9 @@ void VKNewArticleViewController::viewDidLoad() {
         reEditOf_ = editManager_->articleID().value_or("");
         reEditedRecord_ = editManager_->articleInfoDic();
     }
+    if (reEditOf_ && !reEditOf_->empty())
+        articleGoneObserver_ = itemscreens::leaveWithItem(weakAs<VKNewArticleViewController>(),
+                                                          ItemAct::Kind::articleDelete, *reEditOf_);
     refused_ = words_->isSendArticleInfo();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();

@@ -209,4 +209,6 @@ class VKNewArticleViewController : public ChirdViewController,
     // The stack whose back swipe the editor switched off, to switch it on again when the editor goes.
     std::weak_ptr<platform::NavigationController> swipeStack_;
     platform::ObserverToken keyboardObservers_[3];
+    // A re-edit is of its article: the editor leaves once the article's delete is taken.
+    platform::ObserverToken articleGoneObserver_;
 };

@@ -6,6 +6,7 @@
 
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"
@@ -69,6 +70,8 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     // Nobody signed in (the key check may have ended the sign-in while the editor was open, or a
     // page opened it signed out): nothing is handed over; the article stays here, its kept draft too.
     if (!requsetManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
+    // No edit goes for an article whose delete is out or taken.
+    if (reEditOf_ && itemscreens::stopsAct(ItemAct::Kind::articleDelete, *reEditOf_, view())) return;
     // The checks, in order; the first that fails ends the press.
     const std::string title = titleFild_->text();
     const AttributedString body =

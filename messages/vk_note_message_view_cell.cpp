@@ -171,8 +171,8 @@ void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge&) {
     requestManager_
         ->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
             std::string(), model_->personID(), [](bool ok) {
-                // The server's counts set the messages total, and with it the icon badge.
-                if (ok) VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
+                // The server's counts after the mark set the messages total, and with it the icon badge.
+                if (ok) VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCountAfterChange();
             });
 }
 

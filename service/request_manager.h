@@ -26,6 +26,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "service/chat_app_requests.h"
+#include "service/item_acts.h"
 #include "service/list_loads.h"
 #include "service/order_reply.h"
 #include "service/post_drafts.h"
@@ -47,7 +48,6 @@ class ListModel;
 class ArticleModel;
 class CropModel;
 class AnswerModel;
-struct ItemAct;
 class VKExpertModel;
 class MainInterfaceListModel;
 class VKPackedLIstModel;
@@ -410,6 +410,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // object under ItemAct::kActKey. A screen that keeps records of items changes them with
     // ItemAct::applyTo() and fills its rows of the changed records again.
     static constexpr const char* kActConfirmed = "YZTActConfirmed";
+    // Whether the server took a delete of the item (an article's or a question's, by the delete's
+    // kind) since launch: the item is gone for everyone, so a late reply about it opens nothing.
+    bool deleteTaken(ItemAct::Kind deleteKind, const std::string& itemID) const;
 
     // --- store maintenance (request_manager_store_maintenance.cpp) ---
     // Each completes with YES when its change was saved and NO when the fetch or the save failed,
@@ -1016,6 +1019,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         Text keyAtEnd;
     };
     mutable std::vector<ActEnding> actsEnding_;
+    // The article and question deletes the server took since launch (deleteTaken), as "kind/id".
+    std::vector<std::string> deletesTaken_;
     std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
 
     // The areas with helpers or state of their own. Each is defined in its area's files (private to
@@ -1057,10 +1062,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void setHomeGridReadOwed(bool owed);
     // Saves a follow's or an unfollow's change of the grid; one the file did not take owes a read.
     void saveGridChange();
-    // Alive while a read of the followed crops is out: its reply and failure handlers hold it, so it
-    // goes with the request's end, whatever that is (answered, failed, dropped, cancelled, never sent).
-    // The owed read is not made again while one is out: its answer is what is owed.
-    std::weak_ptr<const bool> followedCropsReadOut_;
     // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
     // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
     // page, the recommended expert and an advertisement row are asked for the load current then.

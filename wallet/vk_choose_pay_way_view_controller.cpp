@@ -6,6 +6,7 @@
 #include "common/acts_under_way.h"
 #include "common/emergency_scene.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
@@ -76,6 +77,14 @@ void VKChoosePayWayViewController::viewDidLoad() {
     const std::string replyID = packet_.packet().replyID.value_or("");
     ActsUnderWay::shared().show(*send_, ItemAct::Kind::redPacketPay, replyID);
     payments::screenOpened(replyID, *send_, view());
+    questionGoneObserver_ =
+        itemscreens::leaveWithItem(weakAs<VKChoosePayWayViewController>(), ItemAct::Kind::questionDelete,
+                                   packet_.packet().question.questionID.value_or(""));
+}
+
+bool VKChoosePayWayViewController::questionGoing() {
+    return itemscreens::stopsAct(ItemAct::Kind::questionDelete,
+                                 packet_.packet().question.questionID.value_or(""), view());
 }
 
 void VKChoosePayWayViewController::layOut() {
@@ -162,9 +171,17 @@ void VKChoosePayWayViewController::choose(Button& sender) {
 void VKChoosePayWayViewController::sendPacket() {
     // One payment a tap: 确认支付 stays disabled while its order or its pay parameters are out.
     if (platform::isBusy(*send_)) return;
+    if (questionGoing()) return;
     // The method is checked before any order exists: an order that cannot be paid is never made. Not
-    // knowing the wallet is no "no password": the user is told and may read it again.
-    if (walletChosen() && !walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
+    // knowing the wallet is no "no password": while it is being read the tap waits for the read,
+    // else the user is told and may read it again.
+    if (walletChosen() && !walletManager_->walletStateKnown()) {
+        if (!wallet::walletStateBeingRead()) return wallet::sayWalletStateUnknown(*this);
+        const auto weak = weakAs<VKChoosePayWayViewController>();
+        return wallet::waitForWalletState(*this, *send_, [weak] {
+            if (auto self = weak.lock()) self->sendPacket();
+        });
+    }
     if (walletChosen() && !walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletChosen() && !ChatApp::isInstalled()) {
         Application::shared().openURL(ChatApp::installPageURL());
@@ -217,6 +234,8 @@ void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>
     if (!paySN || !(paySN->is_string() || paySN->is_number()))
         return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
     const std::string number = describe(*paySN);
+    // The question's delete went out or was taken while the order was made: its order is left unpaid.
+    if (questionGoing()) return;
     if (walletChosen()) {
         if (walletManager_->isSetPWD())
             changePay(number, std::move(paying));
@@ -295,6 +314,7 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                                                               std::shared_ptr<platform::BusyHold> paying) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     const std::string replyID = packet_.packet().replyID.value_or("");
+    if (questionGoing()) return paying->release();
     // The payment is kept on disk, with its payer, before it goes: a kill while it is out leaves it
     // owing its check at the next launch. One the disk cannot take does not go.
     const chatrequests::Payment kept = keptPayment(paySN, replyID);

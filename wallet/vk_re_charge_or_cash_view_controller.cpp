@@ -226,8 +226,15 @@ void VKReChargeOrCashViewController::rechargeFailed() {
 // --- withdrawal ---
 
 void VKReChargeOrCashViewController::withdraw() {
-    // Not knowing the wallet is no "no password": the user is told and may read it again.
-    if (!walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
+    // Not knowing the wallet is no "no password": while it is being read the tap waits for the read,
+    // else the user is told and may read it again.
+    if (!walletManager_->walletStateKnown()) {
+        if (!wallet::walletStateBeingRead()) return wallet::sayWalletStateUnknown(*this);
+        const auto weak = weakAs<VKReChargeOrCashViewController>();
+        return wallet::waitForWalletState(*this, *reCahargeOrCashButton_, [weak] {
+            if (auto self = weak.lock()) self->withdraw();
+        });
+    }
     if (!walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletManager_->isBindWX()) {
         auto alert = View::create<AlertView>(std::string("请先绑定微信"),

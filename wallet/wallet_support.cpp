@@ -5,10 +5,13 @@
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/control.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/text/font.h"
 #include "service/http_service.h"
 #include "service/money_amount.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/vk_wallet_manager.h"
@@ -66,12 +69,30 @@ void sendWalletRead(const VKWalletManager::BalanceRead& mark,
 }
 }  // namespace
 
+bool walletStateBeingRead() {
+    return ReadsOut::shared().isOut(readkind::kWalletState);
+}
+
+void waitForWalletState(ViewControllerBase& screen, Control& control, std::function<void()> then) {
+    auto shown = ToastHelper::waitingFor(kWalletBeingRead, screen.view());
+    auto disabled = holdDisabled(control);
+    std::weak_ptr<ViewControllerBase> weak = screen.sharedAs<ViewControllerBase>();
+    // After the read's handlers have gone: the flags it brought are kept by then.
+    ReadsOut::shared().whenDone(readkind::kWalletState, [weak, shown, disabled, then = std::move(then)] {
+        shown->release();
+        disabled->release();
+        auto self = weak.lock();
+        if (self && self->isOnTop() && then) then();
+    });
+}
+
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read) {
     // Signed out there is no balance to read, and no failure to say.
     if (!RequestManager::shareWithMessagesManager()->uid()) return;
     auto wallet = VKWalletManager::shareWalletManager();
     const VKWalletManager::BalanceRead mark = wallet->balanceReadMark();
-    sendWalletRead(mark, [wallet, mark, read](const std::optional<WalletInfo>& info) {
+    sendWalletRead(mark, [wallet, mark, read, reading = ReadsOut::shared().hold(readkind::kWalletState)](
+                             const std::optional<WalletInfo>& info) {
         // A failure that is not to be said (a read brought the balance meanwhile, or another read's
         // failure was said while it was out) reaches nobody.
         if (!info && !wallet->balanceReadFailureToSay(mark)) return;

@@ -14,6 +14,7 @@
 #include "platform/ui/color.h"
 
 namespace platform {
+class Control;
 class View;
 class ViewControllerBase;
 }  // namespace platform
@@ -51,6 +52,17 @@ std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 // kept reaches every screen that shows one through VKWalletManager::kWalletMoneyDidChange, whichever
 // screen asked.
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);
+
+// Whether a read of the wallet information (loadWalletInfo, whose callers keep the flags) is still
+// on its way: the wallet's state may be known once it ends, so it is not said unknown meanwhile.
+bool walletStateBeingRead();
+// A tap that needs the wallet's state while it is being read waits for the read: `screen` says so
+// (kWalletBeingRead, shown until the read ends), `control` shows disabled meanwhile, and once the
+// read has ended (brought the state or not) `then` runs, while `screen` is still in front: the tap
+// goes on as the wallet says, and only a read that failed is said as failed.
+void waitForWalletState(platform::ViewControllerBase& screen, platform::Control& control,
+                        std::function<void()> then);
+constexpr const char* kWalletBeingRead = "正在读取钱包信息，请稍候";
 
 // A payment or withdrawal from the wallet went out and no answer came: it may have gone through, so
 // it is never said failed. `text` is said on `view` (the window when null), the balance (already

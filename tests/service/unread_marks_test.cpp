@@ -325,3 +325,50 @@ TEST_F(UnreadSinkTest, CountRepliesOfASignInThatEndedNeverReachTheNextAccountsIc
     ASSERT_NE(std::find(calls.begin(), calls.end(), "icon 1"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "icon 9"), calls.end());
 }
+
+// The messages tab visited again while its count read is out (a slow server) sends no second read:
+// the read out answers for the visit. Once it is answered, the next visit reads again.
+TEST_F(UnreadSinkTest, AVisitWhileTheCountReadIsOutSendsNoSecondRead) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    unread_->getUnReadCount();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    for (int visit = 0; visit < 4; ++visit) unread_->getUnReadCount();
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 1u);
+    EXPECT_EQ(unread_->unReadMessageCount(), 4);
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 2u);
+}
+
+// Two count reads out at once (a visit's, then one after a message was marked read): whatever order
+// their replies come in, the counts shown are those of the later ask. An older count landing last
+// changes nothing.
+TEST_F(UnreadSinkTest, ACountAskedBeforeTheOneShownChangesNothing) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    for (bool olderLast : {true, false}) {
+        SCOPED_TRACE(olderLast ? "older last" : "older first");
+        unread_->cleanUnReadMessage();
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":18}})"});
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":11}})"});
+        const size_t held = server().heldCount();
+        server().holdReplies(true);
+        unread_->getUnReadCount();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        unread_->getUnReadCountAfterChange();
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(olderLast ? held + 1 : held);
+        ASSERT_TRUE(runUntil([&] { return unread_->unReadMessageCount() != 0; }));
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(unread_->unReadMessageCount(), 11);
+        EXPECT_EQ(unread_->chatUnReadMessages(), 11);
+    }
+}

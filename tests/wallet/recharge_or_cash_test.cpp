@@ -270,6 +270,35 @@ TEST_F(RechargeOrCashTest, WithTheWalletUnreadTheWithdrawalSaysSoAndReadsItAgain
     }
 }
 
+// The wallet's information still on its way (the wallet screen's read, slow) when 提现 is pressed: the
+// user is told it is being read and the withdrawal waits for it, then goes on as the wallet says. No
+// "could not be read" is said and no second read is asked.
+TEST_F(RechargeOrCashTest, AWithdrawalWhileTheWalletIsStillBeingReadWaitsForTheRead) {
+    wallet().forgetAccount();
+    auto screen = openMode(false);
+    typeAmount("1");
+    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"0","datas":{"MyFee":1234,"IsBindWx":"1"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
+        if (!info) return;
+        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
+        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
+    });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(screen->reCahargeOrCashButton());
+    ui().runUntilIdle();
+    EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController());
+    EXPECT_TRUE(shows(wallet::kWalletBeingRead));
+    EXPECT_FALSE(screen->reCahargeOrCashButton()->isEnabled());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kWallet, "info").size(), 1u);
+    EXPECT_FALSE(std::dynamic_pointer_cast<VKSetPassWordViewController>(top()));
+    EXPECT_TRUE(sheet()) << "the withdrawal went on to its password";
+}
+
 TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     wallet().setIsSetPWD(true);
     wallet().setIsBindWX(false);

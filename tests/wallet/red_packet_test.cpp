@@ -7,6 +7,8 @@
 #include <functional>
 #include <variant>
 
+#include "common/acts_under_way.h"
+#include "common/item_screens.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/image/image.h"
 #include "platform/image/image_loader.h"
@@ -396,6 +398,84 @@ TEST_F(RedPacketTest, WithTheWalletUnreadAWalletPaymentSaysSoAndMakesNoOrder) {
     settle();
     EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
     EXPECT_TRUE(sheet());
+}
+
+// The wallet's information is still on its way when 确认支付 is pressed (the red packet screen's read,
+// slow): that is no "could not be read". The user is told it is being read, the button waits, and
+// the payment goes on as the wallet says once the read has come; no second read is asked.
+TEST_F(RedPacketTest, AWalletPaymentWhileTheWalletIsStillBeingReadWaitsForTheRead) {
+    wallet().forgetAccount();
+    auto screen = openPayWay();
+    ui().tap(screen->chooseWalletButton());
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    // What the red packet screen asks as it appears, its flags kept by it.
+    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
+        if (!info) return;
+        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
+        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
+    });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(screen->send());
+    ui().runUntilIdle();
+    EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController())
+        << "no \"could not be read\" while the read is out";
+    EXPECT_TRUE(shows(wallet::kWalletBeingRead));
+    EXPECT_FALSE(screen->send()->isEnabled()) << "确认支付 waits for the read";
+    EXPECT_TRUE(sent(kOrder, "heart").empty());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kWallet, "info").size(), 1u) << "no second read";
+    EXPECT_FALSE(shows(wallet::kWalletBeingRead));
+    EXPECT_EQ(sent(kOrder, "heart").size(), 1u) << "the payment went on as the wallet says";
+    EXPECT_TRUE(sheet());
+}
+
+// --- the question of the red packet deleted ---
+
+// The question's delete taken: the red packet and its payment, opened for one of its answers, leave
+// with the question's own screens, wherever they stand; another question's delete takes none.
+TEST_F(RedPacketTest, AQuestionDeletedTakesItsRedPacketAndPaymentScreensWithIt) {
+    auto packet = openPacket();
+    ui().tap(packet->pressButton());
+    settle();
+    auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(top());
+    ASSERT_TRUE(payWay);
+    manager().actConfirmed(ItemAct::questionDelete("5520"));
+    ui().advance(1);
+    EXPECT_EQ(top(), payWay) << "another question's delete";
+    manager().actConfirmed(ItemAct::questionDelete("5521"));
+    ui().advance(1);
+    EXPECT_EQ(top(), root_);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+// While the question's delete is out, and once it is taken, no order and no payment go for it: 确认支付
+// says why, and a password entered on a sheet opened before pays nothing.
+TEST_F(RedPacketTest, NoOrderOrPaymentGoesForAQuestionWhoseDeleteIsOutOrTaken) {
+    auto screen = openPayWay();
+    {
+        auto deleting = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, "5521");
+        ASSERT_TRUE(deleting);
+        ui().tap(screen->send());
+        settle();
+        EXPECT_TRUE(sent(kOrder, "heart").empty());
+        EXPECT_TRUE(shows(itemscreens::kQuestionBeingDeleted));
+        deleting->release();
+    }
+    ui().advance(2);
+    ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
+    ASSERT_TRUE(sheet());
+    manager().actConfirmed(ItemAct::questionDelete("5521"));
+    ui().advance(1);
+    EXPECT_EQ(top(), root_) << "the payment left with its question";
+    enterOnSheet("246801");
+    settle();
+    EXPECT_TRUE(sent(kOrder, "qbpay").empty()) << "nothing paid for the deleted question";
+    EXPECT_FALSE(shows(payments::kPaid));
 }
 
 TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
