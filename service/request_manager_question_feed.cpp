@@ -272,14 +272,16 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
         requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block, failed));
     GET(
         ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
-        [this, block, failed](const ServiceReply& reply) {
+        [this, questionID, block, failed](const ServiceReply& reply) {
             // NO says the question is gone: only a reply object with a `code` says so. Anything else
-            // (a proxy's page, a cut-off body) says nothing about the question.
-            if (!reply.member("code")) {
+            // (a proxy's page, a cut-off body, the record of another question: recordOfItemAsked)
+            // says nothing about the question, and nothing of it is stored or opened.
+            const Json* question = platform::element(reply.datas(), 0);
+            if (!reply.member("code") || (question && question->is_object() &&
+                                          !recordOfItemAsked(question, questionID.value_or("")))) {
                 if (failed) failed(RequestFailure::noReply());
                 return;
             }
-            const Json* question = platform::element(reply.datas(), 0);
             if (!reply.codeIsText200() || !question || !question->is_object() || !context()) {
                 if (block) block(false);
                 return;
@@ -314,10 +316,14 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
     POST(ReplyOwner::everyone,
          apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
-         {}, [block](const ServiceReply& reply) {
+         {}, [questionID, block](const ServiceReply& reply) {
              // NO means the question is gone: only a reply object with a `code` says so. Anything
-             // else (a proxy's page, a cut-off body) says nothing about the question.
+             // else (a proxy's page, a cut-off body, the record of another question) says nothing
+             // about the question.
              if (!reply.member("code")) return;
+             const Json* question = platform::element(reply.datas(), 0);
+             if (question && question->is_object() && !recordOfItemAsked(question, questionID.value_or("")))
+                 return;
              if (block) block(reply.codeIsText200());
          });
 }
