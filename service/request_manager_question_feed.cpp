@@ -112,20 +112,29 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setType1(photos.empty() ? "text" : "image");
 }
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
-// (a later page), a question the list holds already is written into its stored row instead.
-void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions,
-                     StoredItemRows* shown = nullptr) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving: each question
+// once (StoredItemRows::take), one the list holds already written into its stored row.
+void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions) {
+    StoredItemRows shown(context, ListModel::kEntityName, ListModel::Key::questionID);
     for (const Json& element : platform::objectEntries(questions)) {
         if (const Json* ad = advertisementOf(element)) {
             feedads::addQuestionListRow(context, *ad);
             continue;
         }
         const std::string id = storedText(element, "ID");
-        auto row = shown ? std::dynamic_pointer_cast<ListModel>(shown->rowOf(id)) : nullptr;
+        std::shared_ptr<ListModel> row;
+        switch (shown.take(id)) {
+            case ItemsOnce::Step::skip:
+                continue;
+            case ItemsOnce::Step::renew:
+                row = std::dynamic_pointer_cast<ListModel>(shown.rowOf(id));
+                break;
+            case ItemsOnce::Step::add:
+                break;
+        }
         if (!row) {
             row = context.insertNewObject<ListModel>();
-            if (shown) shown->add(id, row);
+            shown.add(id, row);
         }
         fillQuestionRow(*row, element, Source::feed);
     }
@@ -210,8 +219,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context()) return;
     // A later page: a question the list shows already stands once, with the page's values.
-    StoredItemRows shown(*context(), ListModel::kEntityName, ListModel::Key::questionID);
-    addQuestionRows(*context(), questions, &shown);
+    addQuestionRows(*context(), questions);
     // The page's rows go to the store in one save.
     saveOrKeepPending(*context());
 }
