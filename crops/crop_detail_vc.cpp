@@ -34,6 +34,7 @@
 #include "platform/ui/screen.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
+#include "service/items_once.h"
 #include "service/second_path_models.h"
 #include "service/wns_utils.h"
 
@@ -225,7 +226,8 @@ void CropDetailVC::sayLoadFailed(const RequestFailure& failure) {
 }
 
 void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows) {
-    dataSouce_.insert(dataSouce_.end(), rows.begin(), rows.end());
+    // Each article once: one a later page repeats stands in its place with the newer values.
+    addPageOnce(dataSouce_, rows, [](const std::shared_ptr<CropDetailModel>& row) { return row->artId; });
     tableView_->reloadData();
     if (!dataSouce_.empty() && dataSouce_.size() <= 22) setRefreshFooter(*tableView_, createFooter());
     endFooterRefreshing();

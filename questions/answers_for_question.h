@@ -205,6 +205,8 @@ class AnswersForQuestion : public ChirdViewController,
     // page of a load replaced since, or asked from rows no longer shown, changes nothing, so a
     // refresh and a next page out together never list answers twice nor skip a page.
     ListLoads answerLoads_;
+    // Answers the pages shown served again (addPageOnce): they count as served, not as rows.
+    size_t answersRepeated_ = 0;
     // A list of answers came from the server: until then the list says nothing about the count.
     bool answersLoaded_ = false;
     // Local rows of replies whose post has not been answered yet: not answers (yet) for the count

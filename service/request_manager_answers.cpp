@@ -103,11 +103,11 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
     POST(
         ReplyOwner::doersMark, apiURL(path, {uid()}),
         {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
-        [block, failed, left](const ServiceReply& reply) {
+        [block, failed, left, answerID](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (failed) failed(RequestFailure::refusal(reply));
             } else if (left) {
-                left(togglereply::voteLeft(reply));
+                left(togglereply::voteLeft(reply, answerID.value_or("")));
             } else if (block) {
                 block(true);
             }

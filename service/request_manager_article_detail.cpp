@@ -13,16 +13,17 @@
 
 namespace {
 
-// A like's reply: taken (code "200") goes to `left` with what the server says it left, or as YES to
-// the block; a refusal to `failed`, or as NO to the block.
+// A like's reply: taken (code "200") goes to `left` with what the server says it left of the item
+// liked (`likedID`), or as YES to the block; a refusal to `failed`, or as NO to the block.
 std::function<void(const ServiceReply&)> likeReply(RequestManager::BlockHandleIsSuccess block,
                                                    BlockHandleFailure failed,
-                                                   RequestManager::BlockHandleLikeLeft left) {
-    return [block = std::move(block), failed = std::move(failed),
-            left = std::move(left)](const ServiceReply& reply) {
+                                                   RequestManager::BlockHandleLikeLeft left,
+                                                   std::string likedID) {
+    return [block = std::move(block), failed = std::move(failed), left = std::move(left),
+            likedID = std::move(likedID)](const ServiceReply& reply) {
         if (reply.codeIsText200()) {
             if (left)
-                left(togglereply::likeLeft(reply));
+                left(togglereply::likeLeft(reply, likedID));
             else if (block)
                 block(true);
         } else if (failed) {
@@ -40,17 +41,16 @@ namespace {
 // What the server said of an article asked for by id.
 enum class ArticleRead { article, gone, refused, noRecord };
 
-// An object under code 200 that names the article asked for (its "ID") is the article. Under code
-// 200 the server says the article is gone by words in its place ("文章不存在") or an empty record
-// list; a reply without any `datas` (or a null, a blank text, a number, a list with entries, an
-// object of no article or of another) says nothing of the article, so nothing is dropped for it.
+// An object under code 200 that names the article asked for (its "ID", itemNamedBy) is the article.
+// Under code 200 the server says the article is gone by words in its place ("文章不存在") or an empty
+// record list; a reply without any `datas` (or a null, a blank text, a number, a list with entries,
+// an object of no article or of another) says nothing of the article, so nothing is dropped for it.
 ArticleRead articleReadOf(const ServiceReply& reply, const std::string& articleID) {
     if (!reply.codeIsText200() && !reply.codeIsNumber200()) return ArticleRead::refused;
     const platform::Json* datas = reply.datas();
-    if (datas && datas->is_object()) {
-        const auto id = replyfield::id(platform::member(*datas, "ID"));
-        return !articleID.empty() && id.is(articleID) ? ArticleRead::article : ArticleRead::noRecord;
-    }
+    if (datas && datas->is_object())
+        return itemNamedBy(*datas, articleID) == ItemNamed::asked ? ArticleRead::article
+                                                                  : ArticleRead::noRecord;
     if (datas && datas->is_string() && !platform::trim(datas->get_ref<const std::string&>()).empty())
         return ArticleRead::gone;
     if (datas && datas->is_array() && datas->empty()) return ArticleRead::gone;
@@ -67,14 +67,15 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
     GET(
         ReplyOwner::everyone,
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
-        [this, info, block](const ServiceReply& reply) {
+        [this, articleID, info, block](const ServiceReply& reply) {
             // Any reply means the request went through; the screen tells a missing article by the
-            // absent dictionary. Only an object under code 200 is an article: a refusal that carries
-            // some old record, or a text in its place, is no article.
-            const platform::Json* datas = reply.datas();
-            const bool article =
-                (reply.codeIsText200() || reply.codeIsNumber200()) && datas && datas->is_object();
-            setArticleInfoDic(article ? payloadOf(datas) : std::nullopt);
+            // absent dictionary. Only an object under code 200 is an article, and only one that is
+            // the article asked for (recordOfItemAsked): a refusal that carries some old record, a
+            // text in its place, or the record of another article is no article.
+            const platform::Json* article = reply.codeIsText200() || reply.codeIsNumber200()
+                                                ? recordOfItemAsked(reply.datas(), articleID.value_or(""))
+                                                : nullptr;
+            setArticleInfoDic(article ? payloadOf(article) : std::nullopt);
             deliver(info, articleInfoDic(), block, true);
         },
         replyblocks::noOnFailure(block));
@@ -118,7 +119,7 @@ void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(c
         postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
-         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
+         likeReply(block, failed, left, articleID.value_or("")), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
@@ -128,7 +129,7 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
         userID, answerID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
-         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
+         likeReply(block, failed, left, answerID.value_or("")), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestOwnArticleForChange(const Text& articleID, BlockHandleDic info,

@@ -67,10 +67,10 @@ struct AddedArticles {
     std::shared_ptr<ArticleModel> lastArticle;
 };
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
-// (a later page), an article the list holds already is written into its stored row instead.
-AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles,
-                             StoredItemRows* shown = nullptr) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving: each article
+// once (StoredItemRows::take), one the list holds already written into its stored row.
+AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles) {
+    StoredItemRows shown(context, ArticleModel::kEntityName, ArticleModel::Key::articleID);
     const auto entries = platform::objectEntries(articles);
     AddedArticles added{entries.size(), nullptr};
     for (const platform::Json& item : entries) {
@@ -79,10 +79,19 @@ AddedArticles addArticleRows(platform::ManagedObjectContext& context, const plat
             continue;
         }
         const std::string id = storedText(item, "ID");
-        auto row = shown ? std::dynamic_pointer_cast<ArticleModel>(shown->rowOf(id)) : nullptr;
+        std::shared_ptr<ArticleModel> row;
+        switch (shown.take(id)) {
+            case ItemsOnce::Step::skip:
+                continue;
+            case ItemsOnce::Step::renew:
+                row = std::dynamic_pointer_cast<ArticleModel>(shown.rowOf(id));
+                break;
+            case ItemsOnce::Step::add:
+                break;
+        }
         if (!row) {
             row = context.insertNewObject<ArticleModel>();
-            if (shown) shown->add(id, row);
+            shown.add(id, row);
         }
         added.lastArticle = row;
         fillArticleRow(*row, item);
@@ -120,8 +129,7 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                 // A later page: an article the list shows already stands once, with the page's
                 // values; the page is written as insertArticleListWithAricleArr writes one.
                 if (!context()) return done({true, cursor});
-                StoredItemRows shown(*context(), ArticleModel::kEntityName, ArticleModel::Key::articleID);
-                const AddedArticles added = addArticleRows(*context(), *items, &shown);
+                const AddedArticles added = addArticleRows(*context(), *items);
                 if (context()->save() && added.entries == 1 && added.lastArticle)
                     setArticleModel(added.lastArticle);
                 return done({true, cursor});

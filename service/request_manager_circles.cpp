@@ -63,9 +63,13 @@ void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHa
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(cropID, info, block));
     GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
-        [info, block](const ServiceReply& reply) {
-            if (reply.codeIsText200()) {
-                deliver(info, payloadOf(reply.datas()), block, true);
+        [cropID, info, block](const ServiceReply& reply) {
+            // The header of another crop's circle (recordOfItemAsked) is no header of this one.
+            const platform::Json* datas = reply.datas();
+            const bool another =
+                datas && datas->is_object() && !recordOfItemAsked(datas, cropID.value_or(""));
+            if (reply.codeIsText200() && !another) {
+                deliver(info, payloadOf(datas), block, true);
             } else {
                 if (block) block(false);
                 if (info) info(std::nullopt);

@@ -114,20 +114,29 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setType1(photos.empty() ? "text" : "image");
 }
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
-// (a later page), a question the list holds already is written into its stored row instead.
-void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions,
-                     StoredItemRows* shown = nullptr) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving: each question
+// once (StoredItemRows::take), one the list holds already written into its stored row.
+void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions) {
+    StoredItemRows shown(context, ListModel::kEntityName, ListModel::Key::questionID);
     for (const Json& element : platform::objectEntries(questions)) {
         if (const Json* ad = advertisementOf(element)) {
             feedads::addQuestionListRow(context, *ad);
             continue;
         }
         const std::string id = storedText(element, "ID");
-        auto row = shown ? std::dynamic_pointer_cast<ListModel>(shown->rowOf(id)) : nullptr;
+        std::shared_ptr<ListModel> row;
+        switch (shown.take(id)) {
+            case ItemsOnce::Step::skip:
+                continue;
+            case ItemsOnce::Step::renew:
+                row = std::dynamic_pointer_cast<ListModel>(shown.rowOf(id));
+                break;
+            case ItemsOnce::Step::add:
+                break;
+        }
         if (!row) {
             row = context.insertNewObject<ListModel>();
-            if (shown) shown->add(id, row);
+            shown.add(id, row);
         }
         fillQuestionRow(*row, element, Source::feed);
     }
@@ -212,8 +221,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context()) return;
     // A later page: a question the list shows already stands once, with the page's values.
-    StoredItemRows shown(*context(), ListModel::kEntityName, ListModel::Key::questionID);
-    addQuestionRows(*context(), questions, &shown);
+    addQuestionRows(*context(), questions);
     // The page's rows go to the store in one save.
     saveOrKeepPending(*context());
 }
@@ -274,7 +282,7 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
         requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block, failed));
     GET(
         ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
-        [this, block, failed](const ServiceReply& reply) {
+        [this, questionID, block, failed](const ServiceReply& reply) {
             // NO says the question is gone: only a reply object with a `code` says so. Anything else
             // (a proxy's page, a cut-off body) says nothing about the question.
             if (!reply.member("code")) {
@@ -282,13 +290,14 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
                 return;
             }
             // Another code says the question is gone. A "200" without the question's record (`datas`
-            // absent, null, a text, an empty list, a first entry that is no object) read nothing: a
-            // failed read, said as one, never "deleted".
+            // absent, null, a text, an empty list, a first entry that is no object), or with the
+            // record of another question (recordOfItemAsked), read nothing: a failed read, said as
+            // one, never "deleted", and nothing of it is stored or opened.
             if (!reply.codeIsText200()) {
                 if (block) block(false);
                 return;
             }
-            const Json* question = firstListRecordOf(reply.object());
+            const Json* question = recordOfItemAsked(firstListRecordOf(reply.object()), questionID.value_or(""));
             if (!question) {
                 if (failed) failed(RequestFailure::noReply());
                 return;
@@ -327,10 +336,14 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
     POST(ReplyOwner::everyone,
          apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
-         {}, [block](const ServiceReply& reply) {
+         {}, [questionID, block](const ServiceReply& reply) {
              // NO means the question is gone: only a reply object with a `code` says so. Anything
-             // else (a proxy's page, a cut-off body) says nothing about the question.
+             // else (a proxy's page, a cut-off body, the record of another question) says nothing
+             // about the question.
              if (!reply.member("code")) return;
+             const Json* question = platform::element(reply.datas(), 0);
+             if (question && question->is_object() && !recordOfItemAsked(question, questionID.value_or("")))
+                 return;
              if (block) block(reply.codeIsText200());
          });
 }

@@ -14,11 +14,13 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
     GET(
         ReplyOwner::everyone,
         apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
-        [success, failure](const ServiceReply& reply) {
-            // Only an object under code 200 is a sponsored article; any other reply is a failure.
-            const platform::Json* datas = reply.datas();
-            if (reply.codeIsText200() && datas && datas->is_object()) {
-                if (success) success(*datas);
+        [articleID, success, failure](const ServiceReply& reply) {
+            // Only an object under code 200 is a sponsored article, and only one of the article asked
+            // for (recordOfItemAsked); any other reply is a failure.
+            const platform::Json* article =
+                reply.codeIsText200() ? recordOfItemAsked(reply.datas(), articleID.value_or("")) : nullptr;
+            if (article) {
+                if (success) success(*article);
             } else if (failure) {
                 failure(platform::Error("RequestManager", -1, "no sponsored article in the reply"));
             }

@@ -2,6 +2,7 @@
 
 #include "service/reply_field.h"
 #include "service/request_failure.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 
 ServiceReply::ServiceReply(const std::string& body) : json_(platform::parseJson(body)) {}
@@ -53,4 +54,16 @@ const platform::Json* firstListRecordOf(const platform::Json* reply) {
     if (!entries || entries->empty()) return nullptr;
     const platform::Json* first = &entries->front();
     return first->is_object() ? first : nullptr;
+}
+
+ItemNamed itemNamedBy(const platform::Json& record, std::string_view askedID, std::string_view idKey) {
+    const auto named = shown::optionalStringOrNumberText(platform::member(&record, idKey));
+    if (!named || named->empty()) return ItemNamed::none;
+    return *named == askedID ? ItemNamed::asked : ItemNamed::another;
+}
+
+const platform::Json* recordOfItemAsked(const platform::Json* record, std::string_view askedID,
+                                        std::string_view idKey) {
+    if (!record || !record->is_object()) return nullptr;
+    return itemNamedBy(*record, askedID, idKey) == ItemNamed::another ? nullptr : record;
 }

@@ -65,3 +65,18 @@ const platform::Json* firstListRecordOf(const platform::Json* reply);
 // refuses nothing. Null for anything else (`datas` absent, null, a text, a list): such a reply read
 // nothing, and the record it would give is not known (replyfield::record tells which).
 const platform::Json* recordOf(const platform::Json* reply);
+
+// Which item a record names by its id member (`idKey`): the one a read asked for (`askedID`, compared
+// as text, so 1208 and "1208" are one id), none (the member absent, null, empty, or neither a text nor
+// a number), or another. An empty `askedID` is asked by no record that names an id.
+enum class ItemNamed { asked, none, another };
+ItemNamed itemNamedBy(const platform::Json& record, std::string_view askedID, std::string_view idKey = "ID");
+
+// The one check that a record read for an item is that item's, for every read that asks for an item
+// by its id and takes the record its reply carries (an article, a sponsored article, a question, a
+// registration record, the item a like or a vote toggled): `record` when it is an object that names
+// the item asked or names none. Null for anything else: a record that names another item (a cache, a
+// proxy or a server that answered for another) is a failed read of the item asked, and nothing of it
+// is stored, shown or acted on as that item.
+const platform::Json* recordOfItemAsked(const platform::Json* record, std::string_view askedID,
+                                        std::string_view idKey = "ID");

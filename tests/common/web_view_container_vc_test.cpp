@@ -634,6 +634,9 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     post({{"name", "AnswersForQuestion"}, {"id", "5&action=del#x"}});
     EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "show").empty()) << "no cropID, nothing happens";
 
+    // The question's record names the id asked.
+    server().setReply("/ashx/bbs_Card.ashx", "show",
+                      R"({"code":"200","datas":[{"ID":"5&action=del#x","CropID":12,"contents":"c"}]})");
     post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "5&action=del#x"}});
     waitUntil([&] { return !server().requestsTo("/ashx/bbs_Card.ashx", "show").empty(); });
     auto requests = server().requestsTo("/ashx/bbs_Card.ashx", "show");
