@@ -65,7 +65,9 @@ struct EndSettlement {
 
 // A request as it went out, so that the guard can ask it again under another login key.
 struct SentRequest {
-    enum class Method { get, postForm, postMultipart };
+    // getThatActs: a GET that changes something on the server; it goes out once, as every POST does
+    // (platform::HttpClient). A plain get only reads and may be sent again.
+    enum class Method { get, getThatActs, postForm, postMultipart };
     Method method = Method::get;
     std::string url;
     platform::Parameters params;
