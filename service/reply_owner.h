@@ -73,6 +73,14 @@ struct SentRequest {
     platform::Parameters params;
     std::vector<platform::FilePart> files;
 
+    // How a GET of `owner` goes: an act's kinds (doer, doersMark, draft) as getThatActs, whichever
+    // call sends it, so that no copy of an act is ever sent again; the others as a read.
+    static Method getOf(ReplyOwner owner) {
+        const bool acts =
+            owner == ReplyOwner::doer || owner == ReplyOwner::doersMark || owner == ReplyOwner::draft;
+        return acts ? Method::getThatActs : Method::get;
+    }
+
     // Whether it carries a login key (a parameter or a query item "key" with a value).
     bool carriesLoginKey() const;
     // The same request under `key`: the login key parameter (in the parameters or in the address's

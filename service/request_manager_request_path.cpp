@@ -285,11 +285,8 @@ std::shared_ptr<platform::HttpRequestHandle> RequestManager::send(ReplyOwner own
 
 void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
                          ReplyHandler onReply, FailureHandler onFailure, Settlement settle) {
-    // An act's kinds are acts however they are sent: never a copy of one sent again.
-    const bool acts =
-        owner == ReplyOwner::doer || owner == ReplyOwner::doersMark || owner == ReplyOwner::draft;
-    send(owner, {acts ? SentRequest::Method::getThatActs : SentRequest::Method::get, url, params, {}},
-         std::move(onReply), std::move(onFailure), std::move(settle));
+    send(owner, {SentRequest::getOf(owner), url, params, {}}, std::move(onReply), std::move(onFailure),
+         std::move(settle));
 }
 
 void RequestManager::GETThatActs(ReplyOwner owner, const std::string& url, const platform::Parameters& params,

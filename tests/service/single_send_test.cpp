@@ -35,9 +35,7 @@ class SingleSendTest : public OperationsTest {
         waitUntil([&answered] { return answered; });
         settleRequests();
     }
-    size_t copies(const char* path, const char* action) {
-        return server().requestsTo(path, action).size();
-    }
+    size_t copies(const char* path, const char* action) { return server().requestsTo(path, action).size(); }
 };
 
 TEST_F(SingleSendTest, AnActGoesOutOnceWhenItsServerDropsAConnectionUsedAgain) {
@@ -77,8 +75,8 @@ TEST_F(SingleSendTest, AnActGoesOutOnceWhenItsServerDropsAConnectionUsedAgain) {
          }},
         {"a comment's like", kOnceZan, "zanwzpl",
          [](RequestManager& m, FlagCalls& calls) {
-             m.postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(std::string("502"),
-                                                                              std::string("9"), calls.block());
+             m.postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
+                 std::string("502"), std::string("9"), calls.block());
          }},
         {"a like taken off the messages (a GET)", kOnceZan, "delete",
          [](RequestManager& m, FlagCalls& calls) {
