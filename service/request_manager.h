@@ -937,9 +937,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         // and NO for any other end: a refusal, an unreadable reply, none.
         static Settlement byFlag(bool textCode, BlockHandleIsSuccess owed);
     };
-    // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
+    // GET with the dictionary as query (after "?", or after "&" when the URL has a query): a read,
+    // which the HTTP client may send again when its connection dies before the reply. One of an act's
+    // kinds (ReplyOwner::doer, doersMark, draft) goes as GETThatActs does, whichever is called.
     void GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
              ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
+    // A GET that changes something on the server (a like taken back, a delete, a mark, an order):
+    // sent once, as every POST and POSTMultipart is; its connection dying after it went out fails it
+    // as a request that went out without an answer.
+    void GETThatActs(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
+                     ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
     // POST with the dictionary as a form body (empty when there are no fields).
     void POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
               ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});

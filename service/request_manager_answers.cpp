@@ -66,8 +66,8 @@ void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandle
         POST(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}),
              fields, flagOf(CodeTest::text, block));
     else
-        GET(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
-            flagOf(CodeTest::text, block));
+        GETThatActs(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}),
+                    fields, flagOf(CodeTest::text, block));
 }
 
 void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
@@ -119,8 +119,8 @@ void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsS
     const Text& questionID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(questionID, answerID, block));
-    GET(ReplyOwner::doersMark,
-        apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
-               {questionIDOf(model()), answerID, uid()}),
-        {}, flagOf(CodeTest::text, block));
+    GETThatActs(ReplyOwner::doersMark,
+                apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
+                       {questionIDOf(model()), answerID, uid()}),
+                {}, flagOf(CodeTest::text, block));
 }

@@ -221,7 +221,7 @@ void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_Articl
               {"FavoriteFlag", "201"}},
              onReply, onFailure);
     } else {
-        GET(ReplyOwner::doersMark, apiURL(pattern, {std::string("delfav"), uid()}),
-            {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
+        GETThatActs(ReplyOwner::doersMark, apiURL(pattern, {std::string("delfav"), uid()}),
+                    {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
     }
 }

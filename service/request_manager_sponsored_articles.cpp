@@ -83,7 +83,7 @@ void RequestManager::
         requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
             articleID, success, failure));
     // The reply is not read: a read is counted whatever the server answers.
-    GET(
+    GETThatActs(
         ReplyOwner::doer,
         apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},
         [](const ServiceReply&) {}, failure);

@@ -229,7 +229,8 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
     // The payment belongs to the account that asks for it.
     const std::string account = signedInAccount();
     if (chosen) chosen->paySN = paySn.value_or("");
-    GET(
+    // The server makes the chat app's order for it: an act, sent once.
+    GETThatActs(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
         [paySn, kind, account, stillWanted, block, failure, answerID, chosen](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();

@@ -123,6 +123,12 @@ class SampleServer {
     // While set, every API request (not /static/ or /pages/) gets this reply, whatever its route.
     void setEveryReply(std::optional<Reply> reply);
 
+    // While on (tests), a request that comes on a connection that served one before is read and
+    // recorded (the server acts on it) and then the connection closes with no reply at all: what a
+    // server, a load balancer or a mobile network does to a connection kept idle. A request on a new
+    // connection is answered as ever.
+    void dropReusedConnections(bool on);
+
     // The connections turned away since the last call, handed over and forgotten: a client of its
     // own (the runner) says why its requests failed rather than only that they did.
     Refusals takeRefusals();
