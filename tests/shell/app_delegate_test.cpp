@@ -1478,6 +1478,39 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     }
 }
 
+// The phone ends an app by killing it, which tells it nothing: the launch after it reads the choice.
+// Only the user's NO ends the sign-in; a sign-in never asked (no choice stored) is kept, at a launch
+// and at the app's end alike.
+TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
+    const struct {
+        const char* name;
+        std::optional<bool> autoLogin;
+        bool kept;
+    } cases[] = {{"unticked", false, false}, {"ticked", true, true}, {"never asked", std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        payerSignedInBeforeLaunch();
+        if (c.autoLogin) UserDefaults::standard().setBool_forKey(*c.autoLogin, "isAutoLogin");
+        launch();
+        settle();
+        EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), c.kept);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "10001");
+        // Nothing went out under the ended sign-in's key.
+        bool keySent = false;
+        for (const auto& request : server().requests())
+            if (request.param("key") == kKey || request.target.find(kKey) != std::string::npos)
+                keySent = true;
+        EXPECT_EQ(keySent, c.kept);
+        if (!c.autoLogin) {
+            Application::shared().terminate();
+            EXPECT_TRUE(UserDefaults::standard().stringForKey("uid").has_value()) << "kept at the end too";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AppDelegateTest, BackgroundDropsThePendingPostsAndOwnArticleRowsStillBeingSent) {
     launch();
     auto context = delegate()->managedObjectContext();

@@ -12,9 +12,12 @@
 #include "platform/image/image_loader.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/storyboard.h"
 #include "service/chat_app_requests.h"
 #include "service/store_entities.h"
+#include "service/user.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/payments_under_way.h"
@@ -158,6 +161,49 @@ TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
     EXPECT_FALSE(wallet().isSetPWD());
     EXPECT_EQ(wallet().walletMoney(), "￥23.45");
     EXPECT_FALSE(wallet().isBindWX());
+}
+
+// The red packet's read of the wallet leaves before the trade password is set and answers after
+// "密码设置成功": it knew the wallet from before, so it says nothing of the password (the set stays, and
+// the next 确认支付 asks for no new one); what it says of the binding still counts. A read sent after
+// the set says what the server holds then.
+TEST_F(RedPacketTest, AWalletReadSentBeforeThePasswordWasSetSaysNothingOfIt) {
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"1"}})");
+    User::shareUserInfo()->setUserCode(std::string("13812345678"));
+    auto packet = openPacket();
+    ASSERT_FALSE(wallet().isSetPWD());
+    wallet().setIsBindWX(false);
+
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    packet->viewWillAppear(false);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    auto setPass = std::dynamic_pointer_cast<VKSetPassWordViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("setPass"));
+    ASSERT_TRUE(setPass);
+    nav_->pushViewController(setPass, false);
+    ui().runUntilIdle();
+    ui().type(setPass->codeTF(), "48291");
+    ui().type(setPass->firstPWTF(), "135790");
+    ui().type(setPass->secondPWTF(), "135790");
+    ui().tap(setPass->nextStateButton());
+    ASSERT_TRUE(server().waitForHeld(held + 2));
+    server().release(held + 1);
+    waitUntil([&] { return wallet().isSetPWD(); });
+    server().release(held);
+    waitUntil([&] { return manager().requestsInFlight() == 0; });
+    ui().runUntilIdle();
+    EXPECT_TRUE(wallet().isSetPWD()) << "the older read says nothing of the password set since";
+    EXPECT_TRUE(wallet().walletStateKnown());
+    EXPECT_TRUE(wallet().isBindWX()) << "nothing newer is known of the binding";
+    EXPECT_EQ(wallet().walletMoney(), "￥23.45");
+
+    server().holdReplies(false);
+    packet->viewWillAppear(false);
+    settle();
+    EXPECT_FALSE(wallet().isSetPWD()) << "a read sent after the set is the server's word";
+    ui().advance(60);
 }
 
 TEST_F(RedPacketTest, GoingOnKeepsTheMessageEvenEmptyAndOpensThePayment) {
@@ -450,6 +496,27 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
         EXPECT_FALSE(wallet().walletMoney());
         ui().advance(2);
     }
+}
+
+// The key check at the front ends the sign-in while the wallet payment's sheet is up: the sheet goes
+// with it as a 取消 does (确认支付 is free again), and the digits typed after send no payment.
+TEST_F(RedPacketTest, TheWalletPaymentsSheetClosesWithItsSignIn) {
+    manager().saveUid();  // the fixture's sign-in, kept as a sign-in is
+    std::shared_ptr<VKChoosePayWayViewController> screen;
+    ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ui().tap(shown->keyButton("2"));
+    EXPECT_TRUE(platform::isBusy(*screen->send()) || !screen->send()->isEnabled());
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
+    for (char d : std::string("46801")) ui().tap(shown->keyButton(std::string(1, d)));
+    settle();
+    EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+    EXPECT_TRUE(screen->send()->isEnabled());
+    EXPECT_FALSE(platform::isBusy(*screen->send()));
 }
 
 TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing) {
