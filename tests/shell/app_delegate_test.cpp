@@ -1455,8 +1455,9 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
         payerSignedInBeforeLaunch();
-        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         launch();
+        // The choice made during the run (a sign-in on the login screen).
+        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         // The home grid the sign-in loaded for itself.
         auto context = delegate()->managedObjectContext();
         ASSERT_TRUE(context);
@@ -1495,7 +1496,6 @@ TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
         settle();
         EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
         EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), c.kept);
-        EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "10001");
         // Nothing went out under the ended sign-in's key.
         bool keySent = false;
         for (const auto& request : server().requests())

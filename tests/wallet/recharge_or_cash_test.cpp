@@ -288,8 +288,8 @@ TEST_F(RechargeOrCashTest, ThePasswordSheetClosesWithItsSignIn) {
     manager().saveUid();
     ui().runUntilIdle();
     EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
-    // Digits that still reach the sheet's keys send nothing.
-    for (char d : std::string("35790")) ui().tap(shown->keyButton(std::string(1, d)));
+    // Six digits that still reach the closed sheet send nothing.
+    for (char d : std::string("135790")) shown->typeDigit(d);
     settle();
     EXPECT_TRUE(sent(kOrder, "usertx").empty());
     EXPECT_FALSE(waiting());

@@ -174,11 +174,19 @@ TEST_F(RedPacketTest, AWalletReadSentBeforeThePasswordWasSetSaysNothingOfIt) {
     auto packet = openPacket();
     ASSERT_FALSE(wallet().isSetPWD());
     wallet().setIsBindWX(false);
+    // The older read's balance shows when it has been handled.
+    wallet().setWalletMoney(std::string("￥1.00"));
 
     server().holdReplies(true);
     const size_t held = server().heldCount();
     packet->viewWillAppear(false);
     ASSERT_TRUE(server().waitForHeld(held + 1));
+    const auto heldOf = [&](const char* action) -> std::optional<size_t> {
+        const auto asked = sent(kWallet, action);
+        return asked.empty() ? std::nullopt : asked.back().heldIndex;
+    };
+    const auto read = heldOf("info");
+    ASSERT_TRUE(read);
     auto setPass = std::dynamic_pointer_cast<VKSetPassWordViewController>(
         Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("setPass"));
     ASSERT_TRUE(setPass);
@@ -188,18 +196,18 @@ TEST_F(RedPacketTest, AWalletReadSentBeforeThePasswordWasSetSaysNothingOfIt) {
     ui().type(setPass->firstPWTF(), "135790");
     ui().type(setPass->secondPWTF(), "135790");
     ui().tap(setPass->nextStateButton());
-    ASSERT_TRUE(server().waitForHeld(held + 2));
-    server().release(held + 1);
+    waitUntil([&] { return heldOf("paypwd").has_value(); });
+    server().release(*heldOf("paypwd"));
     waitUntil([&] { return wallet().isSetPWD(); });
-    server().release(held);
-    waitUntil([&] { return manager().requestsInFlight() == 0; });
-    ui().runUntilIdle();
+    // The screen's read again as it comes back on top (sent after the set) stays held for now.
+    server().release(*read);
+    waitUntil([&] { return wallet().walletMoney() == "￥23.45"; });
     EXPECT_TRUE(wallet().isSetPWD()) << "the older read says nothing of the password set since";
     EXPECT_TRUE(wallet().walletStateKnown());
     EXPECT_TRUE(wallet().isBindWX()) << "nothing newer is known of the binding";
-    EXPECT_EQ(wallet().walletMoney(), "￥23.45");
 
     server().holdReplies(false);
+    settle();
     packet->viewWillAppear(false);
     settle();
     EXPECT_FALSE(wallet().isSetPWD()) << "a read sent after the set is the server's word";
@@ -512,7 +520,7 @@ TEST_F(RedPacketTest, TheWalletPaymentsSheetClosesWithItsSignIn) {
     manager().saveUid();
     ui().runUntilIdle();
     EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
-    for (char d : std::string("46801")) ui().tap(shown->keyButton(std::string(1, d)));
+    for (char d : std::string("246801")) shown->typeDigit(d);
     settle();
     EXPECT_TRUE(sent(kOrder, "qbpay").empty());
     EXPECT_TRUE(screen->send()->isEnabled());
