@@ -1455,6 +1455,7 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
         payerSignedInBeforeLaunch();
+        UserDefaults::standard().removeObjectForKey("isAutoLogin");
         launch();
         // The choice made during the run (a sign-in on the login screen).
         UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
@@ -1491,7 +1492,10 @@ TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         payerSignedInBeforeLaunch();
-        if (c.autoLogin) UserDefaults::standard().setBool_forKey(*c.autoLogin, "isAutoLogin");
+        if (c.autoLogin)
+            UserDefaults::standard().setBool_forKey(*c.autoLogin, "isAutoLogin");
+        else
+            UserDefaults::standard().removeObjectForKey("isAutoLogin");
         launch();
         settle();
         EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
