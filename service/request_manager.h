@@ -233,8 +233,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel, const std::string& type,
                                                              BlockHandleIsSuccess block,
                                                              BlockHandleFailure failed = {});
+    // The flag of the server's answer; no answer (offline, none came) goes to `failed`, as the code
+    // request's does, so that the screen can say it.
     void checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-        const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block);
+        const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
     void resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
         BlockHandleIsSuccess block, BlockHandleFailure failed = {});

@@ -197,12 +197,14 @@ void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const s
 }
 
 void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-    const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block) {
+    const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(tel, type, code,
-                                                                                        block));
+                                                                                        block, failed));
     POST(ReplyOwner::doer, apiURL("/api/pub/login.ashx?action=ckcd"),
-         {{"tel", tel}, {"type", type}, {"code", code}}, flagOf(CodeTest::number, block));
+         {{"tel", tel}, {"type", type}, {"code", code}}, flagOf(CodeTest::number, block),
+         replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::

@@ -93,6 +93,10 @@ class AppDelegate : public platform::ApplicationDelegate,
     void storeDeviceToken(const std::string& tokenBytes);
     // Deletes the own-article rows still being sent.
     void deletePendingArticles();
+    // The sign-in ends with the app when its user unticked "下次自动登录" ("isAutoLogin" stored NO):
+    // at the app's end when the phone says so, and at the next launch otherwise (a kill tells the
+    // app nothing), so the next launch is signed out however the app ended.
+    static void endSignInNotKept();
     // The toast of a chat-app result on the window, hidden after `seconds`.
     void showResultHint(const std::string& text, const char* icon = nullptr, long seconds = 1);
     // The result of the payment waited for: a success is checked with the server for its order, any

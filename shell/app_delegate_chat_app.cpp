@@ -320,7 +320,7 @@ void AppDelegate::onAuthResponse(const ChatResponse& response) {
         // The binding is its binder's: a wallet of whoever signed in since keeps its own flag.
         [doer = manager->doer()](bool isSuccess) {
             if (isSuccess && RequestManager::shareWithMessagesManager()->isSignedInAs(doer))
-                VKWalletManager::shareWalletManager()->setIsBindWX(true);
+                VKWalletManager::shareWalletManager()->walletBound();
         },
         // A refused binding says why, in the server's words: the wallet stays unbound.
         [weak](const RequestFailure& failure) {

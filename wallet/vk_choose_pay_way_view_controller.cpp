@@ -300,7 +300,7 @@ void VKChoosePayWayViewController::changePay(const std::string& paySN,
     const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(packet_.packet().moneyCount));
     // The payment is under way from the tap until the wallet's answer: 确认支付 stays disabled while
     // the sheet waits for the password and while the payment is out; a cancelled sheet ends it.
-    PasswordSheet::show(
+    wallet::showPasswordSheet(
         "请输入交易密码", detail,
         [weak, paySN, paying](const std::string& digits) {
             if (auto self = weak.lock()) return self->onWalletPayPasswordEntered(paySN, digits, paying);
@@ -362,6 +362,5 @@ void VKChoosePayWayViewController::onBalanceRefreshed() {
 }
 
 void VKChoosePayWayViewController::sendAuthRequest() {
-    // With a fresh random state: the application delegate takes only the result that returns it.
-    chatrequests::sendAuthRequest();
+    wallet::sendBindRequest();
 }

@@ -260,10 +260,11 @@ void VKReChargeOrCashViewController::withdraw() {
     }
     auto weak = weakAs<VKReChargeOrCashViewController>();
     const int64_t amount = *fen;
-    PasswordSheet::show("请输入交易密码", "提现 ￥" + yuanText(amount),
-                        [weak, amount](const std::string& digits) {
-                            if (auto self = weak.lock()) self->onWithdrawPasswordEntered(amount, digits);
-                        });
+    wallet::showPasswordSheet("请输入交易密码", "提现 ￥" + yuanText(amount),
+                              [weak, amount](const std::string& digits) {
+                                  if (auto self = weak.lock())
+                                      self->onWithdrawPasswordEntered(amount, digits);
+                              });
 }
 
 void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index) {
@@ -271,8 +272,7 @@ void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index)
 }
 
 void VKReChargeOrCashViewController::sendAuthRequest() {
-    // With a fresh random state: the application delegate takes only the result that returns it.
-    chatrequests::sendAuthRequest();
+    wallet::sendBindRequest();
 }
 
 void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, const std::string& digits) {

@@ -147,8 +147,7 @@ void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<wa
     // Information that did not come (or without a balance that can be read) changes no flag. The
     // balance it brought is already kept.
     if (!info) return;
-    walletManager_->setIsSetPWD(info->isSetPWD);
-    walletManager_->setIsBindWX(info->isBindWX);
+    wallet::keepWalletFlags(*info);
 }
 
 void VKSendRedPacketViewController::setExpertInfo() {

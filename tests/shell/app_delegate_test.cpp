@@ -1455,8 +1455,10 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
         payerSignedInBeforeLaunch();
-        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
+        UserDefaults::standard().removeObjectForKey("isAutoLogin");
         launch();
+        // The choice made during the run (a sign-in on the login screen).
+        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         // The home grid the sign-in loaded for itself.
         auto context = delegate()->managedObjectContext();
         ASSERT_TRUE(context);
@@ -1473,6 +1475,41 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
         EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "10001");
         // Ended with the app, the sign-in leaves nothing of its own for a signed-out launch to show.
         EXPECT_EQ(gridRows(), autoLogin ? loaded : 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The phone ends an app by killing it, which tells it nothing: the launch after it reads the choice.
+// Only the user's NO ends the sign-in; a sign-in never asked (no choice stored) is kept, at a launch
+// and at the app's end alike.
+TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
+    const struct {
+        const char* name;
+        std::optional<bool> autoLogin;
+        bool kept;
+    } cases[] = {{"unticked", false, false}, {"ticked", true, true}, {"never asked", std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        payerSignedInBeforeLaunch();
+        if (c.autoLogin)
+            UserDefaults::standard().setBool_forKey(*c.autoLogin, "isAutoLogin");
+        else
+            UserDefaults::standard().removeObjectForKey("isAutoLogin");
+        launch();
+        settle();
+        EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), c.kept);
+        // Nothing went out under the ended sign-in's key.
+        bool keySent = false;
+        for (const auto& request : server().requests())
+            if (request.param("key") == kKey || request.target.find(kKey) != std::string::npos)
+                keySent = true;
+        EXPECT_EQ(keySent, c.kept);
+        if (!c.autoLogin) {
+            Application::shared().terminate();
+            EXPECT_TRUE(UserDefaults::standard().stringForKey("uid").has_value()) << "kept at the end too";
+        }
         TearDown();
         SetUp();
     }

@@ -323,6 +323,42 @@ TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     EXPECT_EQ(orderRequests(), 0u);
 }
 
+// 绑定 without the chat app: nothing could answer the request, so its install page opens, as a
+// recharge's does; nothing is handed to a chat app that is not there.
+TEST_F(RechargeOrCashTest, BindingWithoutTheChatAppOpensItsInstallPage) {
+    Settings::shared().set("wechatInstalled", "0");
+    wallet().setIsSetPWD(true);
+    wallet().setIsBindWX(false);
+    auto screen = openMode(false);
+    press(screen);
+    ui().pressAlertAction("绑定");
+    settle();
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{ChatApp::installPageURL()});
+    EXPECT_TRUE(ChatApp::sentRequests().empty());
+    EXPECT_EQ(orderRequests(), 0u);
+}
+
+// The key check at the front ends the sign-in while the password sheet is up: the sheet goes with
+// it, and nothing is sent for the ended sign-in.
+TEST_F(RechargeOrCashTest, ThePasswordSheetClosesWithItsSignIn) {
+    manager().saveUid();  // the fixture's sign-in, kept as a sign-in is
+    auto screen = openWithdrawal();
+    typeAmount("0.5");
+    press(screen);
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ui().tap(shown->keyButton("1"));
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
+    // Six digits that still reach the closed sheet send nothing.
+    for (char d : std::string("135790")) shown->typeDigit(d);
+    settle();
+    EXPECT_TRUE(sent(kOrder, "usertx").empty());
+    EXPECT_FALSE(waiting());
+}
+
 TEST_F(RechargeOrCashTest, TheWithdrawalStaysWithinTheBalanceInExactFen) {
     auto screen = openWithdrawal();
     typeAmount("12.35");

@@ -14,10 +14,13 @@
 #include "platform/image/image_loader.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/storyboard.h"
 #include "service/chat_app_requests.h"
 #include "service/order_reply.h"
 #include "service/store_entities.h"
+#include "service/user.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/payments_under_way.h"
@@ -161,6 +164,57 @@ TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
     EXPECT_FALSE(wallet().isSetPWD());
     EXPECT_EQ(wallet().walletMoney(), "￥23.45");
     EXPECT_FALSE(wallet().isBindWX());
+}
+
+// The red packet's read of the wallet leaves before the trade password is set and answers after
+// "密码设置成功": it knew the wallet from before, so it says nothing of the password (the set stays, and
+// the next 确认支付 asks for no new one); what it says of the binding still counts. A read sent after
+// the set says what the server holds then.
+TEST_F(RedPacketTest, AWalletReadSentBeforeThePasswordWasSetSaysNothingOfIt) {
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"1"}})");
+    User::shareUserInfo()->setUserCode(std::string("13812345678"));
+    auto packet = openPacket();
+    ASSERT_FALSE(wallet().isSetPWD());
+    wallet().setIsBindWX(false);
+    // The older read's balance shows when it has been handled.
+    wallet().setWalletMoney(std::string("￥1.00"));
+
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    packet->viewWillAppear(false);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    const auto heldOf = [&](const char* action) -> std::optional<size_t> {
+        const auto asked = sent(kWallet, action);
+        return asked.empty() ? std::nullopt : asked.back().heldIndex;
+    };
+    const auto read = heldOf("info");
+    ASSERT_TRUE(read);
+    auto setPass = std::dynamic_pointer_cast<VKSetPassWordViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("setPass"));
+    ASSERT_TRUE(setPass);
+    nav_->pushViewController(setPass, false);
+    ui().runUntilIdle();
+    ui().type(setPass->codeTF(), "48291");
+    ui().type(setPass->firstPWTF(), "135790");
+    ui().type(setPass->secondPWTF(), "135790");
+    ui().tap(setPass->nextStateButton());
+    waitUntil([&] { return heldOf("paypwd").has_value(); });
+    server().release(*heldOf("paypwd"));
+    waitUntil([&] { return wallet().isSetPWD(); });
+    // The screen's read again as it comes back on top (sent after the set) stays held for now.
+    server().release(*read);
+    waitUntil([&] { return wallet().walletMoney() == "￥23.45"; });
+    EXPECT_TRUE(wallet().isSetPWD()) << "the older read says nothing of the password set since";
+    EXPECT_TRUE(wallet().walletStateKnown());
+    EXPECT_TRUE(wallet().isBindWX()) << "nothing newer is known of the binding";
+
+    server().holdReplies(false);
+    settle();
+    packet->viewWillAppear(false);
+    settle();
+    EXPECT_FALSE(wallet().isSetPWD()) << "a read sent after the set is the server's word";
+    ui().advance(60);
 }
 
 TEST_F(RedPacketTest, GoingOnKeepsTheMessageEvenEmptyAndOpensThePayment) {
@@ -586,6 +640,27 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
         EXPECT_FALSE(wallet().walletMoney());
         ui().advance(2);
     }
+}
+
+// The key check at the front ends the sign-in while the wallet payment's sheet is up: the sheet goes
+// with it as a 取消 does (确认支付 is free again), and the digits typed after send no payment.
+TEST_F(RedPacketTest, TheWalletPaymentsSheetClosesWithItsSignIn) {
+    manager().saveUid();  // the fixture's sign-in, kept as a sign-in is
+    std::shared_ptr<VKChoosePayWayViewController> screen;
+    ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ui().tap(shown->keyButton("2"));
+    EXPECT_TRUE(platform::isBusy(*screen->send()) || !screen->send()->isEnabled());
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
+    for (char d : std::string("246801")) shown->typeDigit(d);
+    settle();
+    EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+    EXPECT_TRUE(screen->send()->isEnabled());
+    EXPECT_FALSE(platform::isBusy(*screen->send()));
 }
 
 TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing) {
