@@ -36,6 +36,7 @@
 #include "service/http_service.h"
 #include "service/items_once.h"
 #include "service/second_path_models.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -429,7 +430,7 @@ void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
 
 void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath) {
     // One more read, kept in the row.
-    row.readCount = std::to_string(static_cast<long long>(integerValue(row.readCount)) + 1);
+    row.readCount = shown::countTextStepped(row.readCount, 1);
     // The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
     if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell))

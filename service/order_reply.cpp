@@ -4,6 +4,7 @@
 
 #include "platform/foundation/text.h"
 #include "service/money_amount.h"
+#include "service/reply_field.h"
 #include "service/shown_value.h"
 #include "service/user.h"
 
@@ -31,6 +32,10 @@ bool namesOnlyTheChosen(const platform::Json* record, const OrderChosen& chosen)
 }
 
 }  // namespace
+
+std::optional<std::string> orderNumberOf(const platform::Json* record) {
+    return replyfield::id(platform::member(record, "PaySN")).known();
+}
 
 bool isOrderChosen(const platform::Json* record, const OrderChosen& chosen) {
     const auto fen = knownFenFromReplyValue(platform::member(record, "Money"));

@@ -8,6 +8,7 @@
 // (kNotTheOrderChosen).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/json.h"
@@ -21,6 +22,12 @@ struct OrderChosen {
     std::string title;    // the message written for a red packet; "" when none
     std::string paySN;    // the order's number, once the server gave it ("" before)
 };
+
+// The number of the order a record names (`PaySN`), read as ids are (replyfield::id): a text that is
+// not blank, or an integer in all its digits. None when the record names none, or names it in a way
+// that is no number of an order (a blank text, a number past 64 bits or with a fraction, which has
+// lost its digits): such a record is no order to pay.
+std::optional<std::string> orderNumberOf(const platform::Json* record);
 
 // Whether an order's record (the `datas` of its reply) is the order chosen. It names the amount
 // chosen (`Money`, fen, read as amounts are): a record whose amount is missing or cannot be read is

@@ -15,6 +15,7 @@
 #include "service/main_thread_entry.h"
 #include "service/order_reply.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/vk_packed_list_model.h"
@@ -69,14 +70,17 @@ std::optional<std::string> storedPaySN() {
 }
 
 // The chat app's pay request for an order, from the server's pay parameters. The server signs
-// them; the app adds nothing.
-platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
+// them; the app adds nothing. Parameters whose time stamp is missing or no whole number make no
+// request: a stamp of 0 would be one the server never signed.
+std::optional<platform::ChatPayRequest> payRequestFrom(const platform::Json& datas) {
+    const auto timeStamp = replyfield::idNumber(platform::member(datas, "Timestamp"));
+    if (!timeStamp.has()) return std::nullopt;
     platform::ChatPayRequest request;
     request.partnerId = storedText(datas, "Partnerid");
     request.prepayId = storedText(datas, "Prepayid");
     request.nonceStr = storedText(datas, "Noncestr");
     // As the server sent it: seconds past 2038, or milliseconds, stay whole.
-    request.timeStamp = platform::integerValue(storedText(datas, "Timestamp"));
+    request.timeStamp = *timeStamp;
     request.package = storedText(datas, "Package");
     request.sign = storedText(datas, "Sign");
     return request;
@@ -85,8 +89,7 @@ platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
 // An order reply that names an order to pay (its number) pays only the order chosen (order_reply.h).
 // One without a number is none to pay: its caller refuses it as such.
 bool namesAnotherOrder(const platform::Json* datas, const OrderChosen& chosen) {
-    const platform::Json* paySN = platform::member(datas, "PaySN");
-    return paySN && (paySN->is_string() || paySN->is_number()) && !isOrderChosen(datas, chosen);
+    return orderNumberOf(datas) && !isOrderChosen(datas, chosen);
 }
 
 }  // namespace
@@ -196,10 +199,10 @@ void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageD
             // The payment check and the cancel find the order under "paySN". An order without a
             // number, or another than the one chosen, leaves no stale number behind.
             const bool another = namesAnotherOrder(reply.datas(), chosen);
-            const platform::Json* paySN = platform::member(reply.datas(), "PaySN");
+            const auto paySN = orderNumberOf(reply.datas());
             auto& defaults = platform::UserDefaults::standard();
-            if (!another && paySN && (paySN->is_string() || paySN->is_number()))
-                defaults.setObject_forKey(storedText(paySN), kPaySNKey);
+            if (!another && paySN)
+                defaults.setObject_forKey(*paySN, kPaySNKey);
             else
                 defaults.removeObjectForKey(kPaySNKey);
             defaults.synchronize();
@@ -238,7 +241,9 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
             // A payment the user no longer makes (the screen that asked for it is gone) is not
             // handed over, however late its parameters come.
             const bool wanted = !stillWanted || stillWanted();
-            if (wanted && reply.codeIsText200() && datas && datas->is_object()) {
+            const auto request = datas && datas->is_object() ? payRequestFrom(*datas)
+                                                             : std::optional<platform::ChatPayRequest>();
+            if (wanted && reply.codeIsText200() && request) {
                 // Parameters that name another order than the one chosen pay nothing: they are not
                 // handed over, and the failure says why.
                 if (chosen && !arePayParametersOf(datas, *chosen)) {
@@ -261,7 +266,7 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
                         block(false);
                     return;
                 }
-                handedOver = platform::ChatApp::send(payRequestFrom(*datas));
+                handedOver = platform::ChatApp::send(*request);
                 if (!handedOver) chatrequests::paymentNotHandedOver(payment);
             }
             // NO also when the chat app refused the request: no payment result will ever come.

@@ -103,6 +103,24 @@ int64_t count(const platform::Json* value) {
     return replyfield::count(value).known().value_or(0);
 }
 
+namespace {
+
+std::string steppedCount(uint64_t n, int step) {
+    const uint64_t by = static_cast<uint64_t>(step < 0 ? -static_cast<int64_t>(step) : step);
+    if (step < 0) return std::to_string(n > by ? n - by : 0);
+    return std::to_string(n > kMostCount - by ? kMostCount : n + by);
+}
+
+}  // namespace
+
+std::string countTextStepped(const std::optional<std::string>& stored, int step) {
+    return steppedCount(wholeCount(stored), step);
+}
+
+std::string countTextStepped(const platform::Json* value, int step) {
+    return steppedCount(wholeCount(value), step);
+}
+
 std::string countText(const std::optional<std::string>& stored, std::optional<int64_t> cap) {
     return writeCount(wholeCount(stored), cap);
 }

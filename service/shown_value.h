@@ -31,6 +31,12 @@ int64_t count(const std::optional<std::string>& stored);
 // alike, bounded to int64_t); 0 for a count absent or unreadable, as a row shows it.
 int64_t count(const platform::Json* value);
 
+// A count kept as text moved by one on the device (one more read, a like given or taken back): the
+// count as countText() shows it, plus `step`, never below 0 nor past the top of the range, in decimal
+// digits. "1e3" read once more is "1001", never "2"; the top of the range stays the top.
+std::string countTextStepped(const std::optional<std::string>& stored, int step);
+std::string countTextStepped(const platform::Json* value, int step);
+
 // The count in decimal digits; above `cap`, the cap followed by "+" ("999+").
 std::string countText(const std::optional<std::string>& stored, std::optional<int64_t> cap = std::nullopt);
 std::string countText(const platform::Json* value, std::optional<int64_t> cap = std::nullopt);

@@ -229,11 +229,10 @@ void VKChoosePayWayViewController::onHeartOrderNotMade(const RequestFailure& fai
 
 void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas,
                                                        std::shared_ptr<platform::BusyHold> paying) {
-    const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
+    const auto paySN = datas ? orderNumberOf(&*datas) : std::nullopt;
     // An order without a number is none that can be paid: as a refusal that says nothing.
-    if (!paySN || !(paySN->is_string() || paySN->is_number()))
-        return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
-    const std::string number = describe(*paySN);
+    if (!paySN) return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
+    const std::string number = *paySN;
     // The question's delete went out or was taken while the order was made: its order is left unpaid.
     if (questionGoing()) return;
     if (walletChosen()) {

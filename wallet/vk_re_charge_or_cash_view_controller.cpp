@@ -196,14 +196,14 @@ void VKReChargeOrCashViewController::recharge() {
 
 void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<Json>& datas, int64_t fen,
                                                             std::shared_ptr<BusyHold> paying) {
-    const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
-    if (!paySN || !(paySN->is_string() || paySN->is_number())) return rechargeFailed();
+    const auto paySN = datas ? orderNumberOf(&*datas) : std::nullopt;
+    if (!paySN) return rechargeFailed();
     auto weak = weakAs<VKReChargeOrCashViewController>();
     auto manager = RequestManager::shareWithMessagesManager();
     // The pay parameters pay only the recharge chosen: the amount the order was made for.
-    const OrderChosen chosen{fen, manager->signedInAccount(), "", "", describe(*paySN)};
+    const OrderChosen chosen{fen, manager->signedInAccount(), "", "", *paySN};
     manager->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-        describe(*paySN), std::nullopt,
+        *paySN, std::nullopt,
         releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
                                               [](VKReChargeOrCashViewController& self, bool handedOver) {
                                                   if (!handedOver) self.rechargeFailed();

@@ -54,6 +54,13 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
     likedComment["zan"] = 13;
     Json ownComment = comment();
     ownComment["iszancai"] = "-1";
+    // The count as the row shows it, in the server's other shapes, moves by one.
+    Json exponentComment = comment();
+    exponentComment["zan"] = "1e3";
+    Json topComment = comment();
+    topComment["zan"] = "99999999999999999999";
+    Json unlikedAtZero = likedComment;
+    unlikedAtZero["zan"] = "0";
     Json thanked = article();
     thanked["IsThank"] = "1";
     thanked["ThankUser"].push_back(thanker(30112));
@@ -119,6 +126,24 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
          likedComment,
          true,
          {{"/iszancai", "0"}, {"/zan", "12"}}},
+        {"a comment liked whose count is written with an exponent",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         exponentComment,
+         true,
+         {{"/iszancai", "1"}, {"/zan", "1001"}}},
+        {"a comment liked whose count is past the top of the range",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         topComment,
+         true,
+         {{"/iszancai", "1"}, {"/zan", "18446744073709551615"}}},
+        {"a comment unliked at no likes",
+         ItemAct::commentLike("5521", false),
+         Record::comment,
+         unlikedAtZero,
+         true,
+         {{"/iszancai", "0"}, {"/zan", "0"}}},
         {"a comment's like kept",
          ItemAct::commentLike("5521", true),
          Record::comment,

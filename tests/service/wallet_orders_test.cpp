@@ -426,14 +426,20 @@ TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndThe
 }
 
 TEST_F(WalletOrdersTest, ARechargeWithoutOrderNumberLeavesNoStaleNumber) {
-    storePaySN("CZ-OLD");
-    server().setReply(kWalletOrder, "usercz", R"({"code":"200","datas":{"PaySN":null}})");
-    WalletCalls recharge;
-    manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-        100, recharge.payload(), recharge.flag());
-    waitFor(recharge);
-    EXPECT_EQ(recharge.flags, std::vector<bool>{true});
-    EXPECT_FALSE(storedPaySN());
+    // No number, or one that is no order's number: a blank text, a number past 64 bits (its digits
+    // lost on the way) or one with a fraction.
+    for (const char* paySN : {"null", R"("")", R"("  ")", "20160512102233000001", "12.5"}) {
+        SCOPED_TRACE(paySN);
+        storePaySN("CZ-OLD");
+        server().setReply(kWalletOrder, "usercz",
+                          std::string(R"({"code":"200","datas":{"Money":100,"PaySN":)") + paySN + "}}");
+        WalletCalls recharge;
+        manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+            100, recharge.payload(), recharge.flag());
+        waitFor(recharge);
+        EXPECT_EQ(recharge.flags, std::vector<bool>{true});
+        EXPECT_FALSE(storedPaySN());
+    }
 }
 
 TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSayNo) {
@@ -592,7 +598,29 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
         {"refused", {200, R"({"code":"-100","datas":{"Partnerid":"1900000109"}})"}, true, "f"},
         {"no pay parameters", {200, R"({"code":200,"datas":"订单不存在"})"}, true, "f"},
         {"HTTP 500", status(500), true, "e"},
-        {"chat app not installed", {200, R"({"code":200,"datas":{"Prepayid":"wx1"}})"}, false, "f"},
+        {"chat app not installed",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":1463019753}})"},
+         false,
+         "f"},
+        // A time stamp that is not sent whole is none the server signed: no request, never a stamp of 0.
+        {"no time stamp", {200, R"({"code":200,"datas":{"Prepayid":"wx1","Sign":"S"}})"}, true, "f"},
+        {"a null time stamp",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":null}})"},
+         true,
+         "f"},
+        {"a time stamp in words",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":"刚刚"}})"},
+         true,
+         "f"},
+        {"a blank time stamp", {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":""}})"}, true, "f"},
+        {"a time stamp with a fraction",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":1463019753.5}})"},
+         true,
+         "f"},
+        {"a time stamp past 64 bits",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":"99999999999999999999"}})"},
+         true,
+         "f"},
     };
     for (const auto& c : cases) {
         platform::Settings::shared().set("wechatInstalled", c.installed ? "1" : "0");
@@ -1428,6 +1456,31 @@ TEST(OrderReplyTest, PayParametersMustNotNameAnotherOrder) {
         {"another account", R"({"UserID":"20002","Prepayid":"wx1"})", false},
     };
     expectOrderVerdicts(std::begin(cases), std::end(cases), kChosenRecharge, arePayParametersOf);
+}
+
+TEST(OrderReplyTest, AnOrderNumberIsReadAsIdsAre) {
+    const struct {
+        const char* record;
+        std::optional<std::string> number;
+    } cases[] = {
+        {R"({"PaySN":"HB201605120007"})", "HB201605120007"},
+        {R"({"PaySN":2016051210223300001})", "2016051210223300001"},
+        {R"({"PaySN":18446744073709551615})", "18446744073709551615"},
+        {R"({})", std::nullopt},
+        {R"({"PaySN":null})", std::nullopt},
+        {R"({"PaySN":""})", std::nullopt},
+        {R"({"PaySN":" "})", std::nullopt},
+        {R"({"PaySN":20160512102233000001})", std::nullopt},
+        {R"({"PaySN":12.5})", std::nullopt},
+        {R"({"PaySN":true})", std::nullopt},
+        {R"({"PaySN":["HB1"]})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto record = platform::parseJson(c.record);
+        ASSERT_TRUE(record) << c.record;
+        EXPECT_EQ(orderNumberOf(&*record), c.number) << c.record;
+    }
+    EXPECT_EQ(orderNumberOf(nullptr), std::nullopt);
 }
 
 TEST(OrderReplyTest, OnlyTwoAccountIdsThatDifferNameAnotherAccount) {

@@ -334,6 +334,14 @@ TEST_F(RedPacketTest, AnOrderThatIsNotMadeIsSaidAndNothingIsPaid) {
          sampleserver::Reply{200, R"({"code":200,"message":"成功","datas":{"Money":580}})"},
          "订单提交失败！"},
         {"no datas", sampleserver::Reply{200, R"({"code":"200"})"}, "订单提交失败！"},
+        // A number that is no order's: blank, or a number whose digits were lost past 64 bits.
+        {"a blank order number",
+         sampleserver::Reply{200, R"({"code":200,"message":"成功","datas":{"Money":580,"PaySN":""}})"},
+         "订单提交失败！"},
+        {"an order number past 64 bits",
+         sampleserver::Reply{
+             200, R"({"code":200,"message":"成功","datas":{"Money":580,"PaySN":20160512102233000001}})"},
+         "订单提交失败！"},
     };
     for (const auto& c : cases) {
         for (bool walletChosen : {false, true}) {
