@@ -619,9 +619,17 @@ bool paymentOutcomeKnown(const Payment& payment, bool paid) {
 bool paymentNotPaidAtLastTry(const Payment& payment) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     auto& list = keptList();
-    if (!keptEntry(list, payment)) return false;
-    forget(list, payment);
+    KeptPayment* kept = keptEntry(list, payment);
+    if (!kept) return false;
     waiting().checking.erase(keyOf(payment));
+    if (kept->awaitsResult) {
+        // The chat app's own result is still waited for (the payment handed over last): it owes no
+        // check any more, and its cancel or failure ends it as before.
+        kept->payment.checkOwed = false;
+        kept->notPaidAnswered = true;
+    } else {
+        forget(list, payment);
+    }
     keepKeptList(list);
     return true;
 }

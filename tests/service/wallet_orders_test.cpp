@@ -718,8 +718,9 @@ TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockHasADayFromTheLaunchThatR
 }
 
 // The end of a sign-in ends every wait for a result of the chat app, but a payment it already called
-// paid stays owed its check, to its payer alone, across a kill too.
-TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
+// paid, and one whose result never came (its outcome not known), stay owed their check, to their
+// payer alone, across a kill too.
+TEST_F(WalletOrdersTest, APaymentNotKnownStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUID(std::string("10001"));
     manager().saveUid();
     handOver("CZ201605120001");
@@ -728,16 +729,17 @@ TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUid(std::nullopt);
     manager().saveUid();
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    const std::vector<std::string> both{"CZ201605120001", "CZ201605120002"};
+    EXPECT_EQ(owingCheck("10001"), both);
     for (const char* other : {"", "20002"}) EXPECT_TRUE(owingCheck(other).empty()) << other;
-    // No result is waited for: neither payment is answered, the one that owes its check stays owed.
+    // No result is waited for: neither payment is answered, and both stay owed.
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
     EXPECT_FALSE(chatrequests::takePayResult("10001"));
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    EXPECT_EQ(owingCheck("10001"), both);
 }
 
-TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
+TEST_F(WalletOrdersTest, APaymentHandedOverTakesNoResultOnceItsSignInEnds) {
     manager().saveUid();  // the sign-in the payment is made under
     server().setReply(kWalletOrder, "pay",
                       R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"

@@ -42,7 +42,8 @@ TEST_F(RelaunchMemoryTest, StateKeptOnlyInMemoryIsGoneAfterARelaunch) {
     EXPECT_FALSE(payments::isUnderWay("7701"));
     EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::redPacketPay, "7701"));
     EXPECT_FALSE(ActsUnderWay::shared().isUnderWay(ItemAct::Kind::articleLike, "8801"));
-    EXPECT_TRUE(ActsUnderWay::shared().take(ItemAct::Kind::articleLike, "8801")) << "a new launch may like it";
+    EXPECT_TRUE(ActsUnderWay::shared().take(ItemAct::Kind::articleLike, "8801"))
+        << "a new launch may like it";
     platform::NotificationCenter::defaultCenter().post("RelaunchMemoryTest");
     EXPECT_FALSE(heard);
     EXPECT_FALSE(timer->isValid()) << "the killed process's timer fires no more";
