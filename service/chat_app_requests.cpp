@@ -26,7 +26,7 @@ namespace {
 constexpr size_t kStateBytes = 16;
 
 // The user-defaults key of the payments kept: a list of {"paySN", "kind", "account",
-// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered"}, oldest first. An earlier version
+// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered", "notPaidAtLastTry"}, oldest first. An earlier version
 // kept one payment, the one waited for, as a single object there ("checkOwed" absent: no check
 // owed), and lists without "notPaidAnswered" (no check has answered "not paid").
 constexpr const char* kPaymentKey = "chatPaymentUnderWay";
@@ -47,6 +47,9 @@ struct KeptPayment {
     // A mark file was written for it when it was kept: once no mark of it is left, its outcome was
     // known (forget removes the marks, which needs no room), whatever the list on disk still says.
     bool marked = false;
+    // The last try of a round of checks still heard "not paid": the payment holds nothing any more,
+    // but it still owes its check within its day, so that a booking the server makes late is said.
+    bool notPaidAtLastTry = false;
 };
 
 // The kept payments as this process knows them: read from the defaults once, and again only when
@@ -185,7 +188,8 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
         platform::boolMember(kept, "notPaidAnswered"),
         0,
         platform::boolMember(kept, "walletOutcomeUnknown"),
-        platform::boolMember(kept, "marked")};
+        platform::boolMember(kept, "marked"),
+        platform::boolMember(kept, "notPaidAtLastTry")};
 }
 
 // The same order kept twice (only an edited or damaged file holds that) is one payment: it owes its
@@ -197,6 +201,7 @@ void mergeInto(KeptPayment& kept, const KeptPayment& again) {
     kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
     kept.walletOutcomeUnknown = kept.walletOutcomeUnknown || again.walletOutcomeUnknown;
     kept.marked = kept.marked || again.marked;
+    kept.notPaidAtLastTry = kept.notPaidAtLastTry && again.notPaidAtLastTry;
     if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
         kept.payment.handedOverAt = again.payment.handedOverAt;
         kept.handedOverUptime = again.handedOverUptime;
@@ -306,7 +311,8 @@ bool writeKeptList(KeptList& list) {
                                          {"notPaidAnswered", entry->notPaidAnswered},
                                          {"answerID", payment.answerID},
                                          {"walletOutcomeUnknown", entry->walletOutcomeUnknown},
-                                         {"marked", entry->marked}});
+                                         {"marked", entry->marked},
+                                         {"notPaidAtLastTry", entry->notPaidAtLastTry}});
         kept.push_back(std::move(entry));
         ++list.work;
     }
@@ -588,7 +594,8 @@ std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account)
         if (!kept || !withinItsDay(*kept) || !paidBy(kept->payment, account)) continue;
         // A "paid" that a check found not paid yet is still not known: only a check that says paid,
         // or not paid at its last try, ends it.
-        const bool chatAppOutcomeNotKnown = kept->awaitsResult || kept->payment.checkOwed;
+        const bool chatAppOutcomeNotKnown =
+            kept->awaitsResult || (kept->payment.checkOwed && !kept->notPaidAtLastTry);
         if (kept->walletOutcomeUnknown || chatAppOutcomeNotKnown)
             unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
     }
@@ -627,6 +634,13 @@ bool paymentNotPaidAtLastTry(const Payment& payment) {
         // check any more, and its cancel or failure ends it as before.
         kept->payment.checkOwed = false;
         kept->notPaidAnswered = true;
+    } else if (kept->payment.checkOwed) {
+        // Its outcome is known as far as the app can know it: it holds nothing from here. It still
+        // owes its check within its day (the next launch, the network's return), so that a payment
+        // the server books late is still said paid.
+        kept->notPaidAnswered = true;
+        kept->notPaidAtLastTry = true;
+        kept->walletOutcomeUnknown = false;
     } else {
         forget(list, payment);
     }

@@ -1578,6 +1578,10 @@ TEST_F(WalletOrdersTest, APaymentNotKnownLeavesItsRecordOnlyByACheckThatSaysPaid
     EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(replaced));
     killed();
     EXPECT_EQ(notKnown(), std::vector<std::string>{"CZ3"});
+    // A "paid" that its last try found not paid holds nothing, but is still checked within its day,
+    // so that a late booking is still said.
+    const auto owed = owingCheck(account);
+    EXPECT_NE(std::find(owed.begin(), owed.end(), "HB4"), owed.end());
 }
 
 // The one reader of a payment's outcome: only a plain yes or no decides.
