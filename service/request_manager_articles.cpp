@@ -154,8 +154,7 @@ void RequestManager::insertArticleListWithAricleArr(const platform::Json& articl
     if (!context()) return;
     // An article stored already (opened alone again, at each launch) is written into its row: one
     // row per article, never one more per opening.
-    StoredItemRows stored(*context(), ArticleModel::kEntityName, ArticleModel::Key::articleID);
-    const AddedArticles added = addArticleRows(*context(), articles, &stored);
+    const AddedArticles added = addArticleRows(*context(), articles);
     // The page's rows go to the store in one save; a failed save keeps them pending for the next.
     // An article loaded alone becomes the current one once it is saved.
     if (context()->save() && added.entries == 1 && added.lastArticle) setArticleModel(added.lastArticle);
