@@ -26,9 +26,9 @@ namespace {
 constexpr size_t kStateBytes = 16;
 
 // The user-defaults key of the payments kept: a list of {"paySN", "kind", "account",
-// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered", "notPaidAtLastTry"}, oldest first. An earlier version
-// kept one payment, the one waited for, as a single object there ("checkOwed" absent: no check
-// owed), and lists without "notPaidAnswered" (no check has answered "not paid").
+// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered", "notPaidAtLastTry"}, oldest first. An
+// earlier version kept one payment, the one waited for, as a single object there ("checkOwed" absent: no
+// check owed), and lists without "notPaidAnswered" (no check has answered "not paid").
 constexpr const char* kPaymentKey = "chatPaymentUnderWay";
 
 // A payment kept on disk: it waits for the chat app's result, owes its check, or both.

@@ -297,7 +297,8 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
                 if (block) block(false);
                 return;
             }
-            const Json* question = recordOfItemAsked(firstListRecordOf(reply.object()), questionID.value_or(""));
+            const Json* question =
+                recordOfItemAsked(firstListRecordOf(reply.object()), questionID.value_or(""));
             if (!question) {
                 if (failed) failed(RequestFailure::noReply());
                 return;
