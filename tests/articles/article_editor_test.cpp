@@ -128,6 +128,13 @@ class ArticleEditorTest : public EmergencyTest {
         waitUntil([&] { return !words().isSendArticleInfo(); });
         ui().runUntilIdle();
     }
+    // A sign-in (or, with no key, a sign-out) as the app makes it, its announcements run.
+    void signInAs(std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+    }
     std::vector<std::shared_ptr<ArticleModel>> articleRows() {
         FetchRequest request(ArticleModel::kEntityName);
         auto rows = context_->executeFetchRequest(request);
@@ -666,12 +673,6 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsKeptForTheAccountThatSignsI
 TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeverShownToALaterOne) {
     // Written signed out and left. The account that signs in next (10001) opens no editor and signs
     // out; another (777) signs in and opens 写文章: nothing of it is 777's. 10001's next editor has it.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-        ui().runUntilIdle();
-    };
     manager().setUid(std::nullopt);
     manager().setUID(std::nullopt);
     manager().saveUid();
@@ -700,12 +701,6 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeve
 TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTheFirstAccountsThatSignedInOverTheEditor) {
     // Written signed out; 10001 signs in over the editor and out again, then 777 signs in: the
     // editor leaves, and its words are 10001's, not 777's.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-        ui().runUntilIdle();
-    };
     manager().setUid(std::nullopt);
     manager().setUID(std::nullopt);
     manager().saveUid();
@@ -769,12 +764,6 @@ TEST_F(ArticleEditorTest, AnotherAccountInFrontTakesTheEditorAwayAndItsWordsWait
     // The writer's editor stays through the key check (the writer may sign in again); another
     // account signing in on the same stack finds it gone, with nothing of the writer's to publish,
     // and the writer's next editor has the words.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-        ui().runUntilIdle();
-    };
     manager().setUid(std::string("sample-login-key-10001"));
     manager().setUID(std::string("10001"));
     openEditor();
