@@ -4,6 +4,7 @@
 
 #include "platform/foundation/dispatch.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 
 ReadsOut& ReadsOut::shared() {
     // Never destroyed: holds let go at the process's end find it still there.
@@ -12,7 +13,11 @@ ReadsOut& ReadsOut::shared() {
 }
 
 std::string ReadsOut::keyOf(const std::string& kind) {
-    return kind + "/" + RequestManager::shareWithMessagesManager()->signedInAccount();
+    // By login, as the request path tells a late end (RequestManager::isLate): a read of a login that
+    // ended is dropped at its end, so it answers for no visit of the next one, even of the same
+    // account signed in again. Signed out, each stretch between changes of sign-in is its own.
+    const auto& key = RequestManager::shareWithMessagesManager()->uid();
+    return kind + (key ? "/key:" + *key : "/out:" + std::to_string(signInChangeCount()));
 }
 
 bool ReadsOut::isOut(const std::string& kind) const {

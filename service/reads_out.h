@@ -1,5 +1,6 @@
 #pragma once
-// Reads kept to one at a time, by kind and by sign-in. A screen that reads when it is shown (a tab
+// Reads kept to one at a time, by kind and by login (the login key: the same account signed in again
+// is another login, whose visit reads for itself). A screen that reads when it is shown (a tab
 // visited), the network's return and the app's return to the front ask for what may already be on its
 // way: while a read of that kind for the account signed in is out, such a visit sends none, and the
 // read out answers for it (its answer reaches the same place: the stored rows, the counts, the tab's

@@ -372,3 +372,27 @@ TEST_F(UnreadSinkTest, ACountAskedBeforeTheOneShownChangesNothing) {
         EXPECT_EQ(unread_->chatUnReadMessages(), 11);
     }
 }
+
+// The same account signed in again (a new login) while the ended login's count read is out: that
+// read's answer is dropped with its login, so the new login's visit reads for itself and its count
+// shows. Reads are kept to one at a time per login, not per account.
+TEST_F(UnreadSinkTest, AVisitOfTheSameAccountSignedInAgainReadsWhileTheEndedLoginsReadIsOut) {
+    auto& manager = *RequestManager::shareWithMessagesManager();
+    manager.setUID(std::string("10001"));
+    manager.setUid(std::string("key-a"));
+    manager.saveUid();
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    unread_->getUnReadCount();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+
+    manager.setUid(std::string("key-a2"));
+    manager.saveUid();
+    unread_->getUnReadCount();
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 2u);
+    EXPECT_EQ(unread_->unReadMessageCount(), 4);
+}
