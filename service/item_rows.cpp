@@ -49,6 +49,10 @@ std::vector<std::weak_ptr<platform::ManagedObject>>& unstoredHeld() {
 
 }  // namespace
 
+void forgetHeldRowsForNextLaunch() {
+    unstoredHeld().clear();
+}
+
 void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row) {
     auto& rows = unstoredHeld();
     std::erase_if(rows, [](const auto& weak) { return weak.expired(); });

@@ -40,6 +40,8 @@ std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platf
 // `unstoredHeldRows` gives those the open store no longer holds, of the request's entity, that match
 // its predicate.
 void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row);
+// No row is held any more: the process whose screens held them is gone (a kill).
+void forgetHeldRowsForNextLaunch();
 std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(const platform::FetchRequest& request);
 
 // The item rows a stored feed holds, by their item's id (`idKey` of `entity`), for a page of the feed

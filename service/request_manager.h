@@ -829,13 +829,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
         chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {},
         std::optional<OrderChosen> chosen = std::nullopt);
-    // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the flag "1"
-    // (the number 1 or the text "1", as serverFlagIs reads flags);
-    // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
-    // nothing sent.
+    // Was the order under "paySN" paid, as paymentoutcome::ofCheck reads the reply: YES for paid
+    // (`datas` 1, "1" or true), NO for not paid (0, "0" or false); a reply that says neither (a
+    // refusal, or a "200" whose flag is absent, null, "", "true", "1.0", an object) calls neither
+    // block; no reply: the failure block. With no order stored: NO, nothing sent.
     void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                            BlockHandleWithfailure failure);
-    // The same check for the order `paySN`; a refused reply goes to `refused`, when given.
+    // The same check for the order `paySN`; a reply that says neither paid nor not paid goes to
+    // `refused`, when given: a refusal with the server's words, a "200" without a readable flag as a
+    // reply that went out and brought no answer.
     void validateWxPayResultWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
                                                                  BlockHandleIsSuccess block,
                                                                  BlockHandleWithfailure failure,
@@ -852,7 +854,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // A request that went out and got no answer (a timeout, a connection cut) may have been paid:
     // with `outcomeUnknown` given, it goes there instead of the block's NO, which then means only a
     // refusal or a request that never left (offline). Either goes to `refused` too, when given, after
-    // the block's NO: a refusal with the server's words, a request that never left as no reply.
+    // the block's NO: a refusal with the server's words, a request that never left as no reply. A
+    // reply is read by paymentoutcome::ofWalletPayment: one that is neither a success nor a refusal
+    // (no code, a code the app does not know) is an outcome not known, as no reply is.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
         std::function<void()> outcomeUnknown = nullptr, BlockHandleFailure refused = {});

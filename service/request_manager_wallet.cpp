@@ -14,6 +14,7 @@
 #include "service/chat_app_requests.h"
 #include "service/main_thread_entry.h"
 #include "service/order_reply.h"
+#include "service/payment_outcome.h"
 #include "service/reply_blocks.h"
 #include "service/reply_field.h"
 #include "service/request_manager.h"
@@ -295,17 +296,29 @@ void RequestManager::validateWxPayResultWithPaySN_BlockHandelSuccess_failure(con
     platform::Parameters query;
     addKey(query);
     query.emplace_back("paySN", paySN);
-    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=ckcc"), query,
-        // Only a reply that passes says whether the order was paid; any other says nothing of the
-        // payment (it goes to `refused`, when given), so that a failed check is never shown as a
-        // failed payment.
-        replyblocks::readOrRefusal(
-            [block](const ServiceReply& reply) {
-                // The server sends this flag as it sends its others, as the number 1 or the text
-                // "1": both say paid.
-                if (block) block(serverFlagIs(reply.datas(), "1"));
-            },
-            std::move(refused)),
+    GET(
+        ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=ckcc"), query,
+        // Only a reply that says paid or not paid (paymentoutcome::ofCheck) answers the check; any
+        // other, a refusal or a "200" whose flag says neither, says nothing of the payment: it goes to
+        // `refused`, when given, as a check that got no answer, so that it is never shown as a failed
+        // payment and the payment is checked again.
+        [block, refused = std::move(refused)](const ServiceReply& reply) {
+            switch (paymentoutcome::ofCheck(reply)) {
+                case PaymentOutcome::paid:
+                    if (block) block(true);
+                    return;
+                case PaymentOutcome::notPaid:
+                    if (block) block(false);
+                    return;
+                case PaymentOutcome::notKnown:
+                    break;
+            }
+            if (!refused) return;
+            if (!reply.codeIsText200()) return refused(RequestFailure::refusal(reply));
+            RequestFailure unreadable = RequestFailure::noReply();
+            unreadable.wentOut = true;
+            refused(unreadable);
+        },
         passesTheError(failure));
 }
 
@@ -339,10 +352,14 @@ void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
-        [block, refused](const ServiceReply& reply) {
-            if (reply.codeIsText200()) moneyLeftTheWallet();
-            if (block) block(reply.codeIsText200());
-            if (!reply.codeIsText200() && refused) refused(RequestFailure::refusal(reply));
+        [block, refused, outcomeUnknown](const ServiceReply& reply) {
+            // Paid, refused, or a reply that says neither (no code, a code the app does not know):
+            // that one is an outcome not known, as no reply is.
+            const PaymentOutcome outcome = paymentoutcome::ofWalletPayment(reply);
+            if (outcome != PaymentOutcome::notPaid) moneyLeftTheWallet();
+            if (outcome == PaymentOutcome::notKnown && outcomeUnknown) return outcomeUnknown();
+            if (block) block(outcome == PaymentOutcome::paid);
+            if (outcome != PaymentOutcome::paid && refused) refused(RequestFailure::refusal(reply));
         },
         moneyMayHaveLeft(block, outcomeUnknown, refused));
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app_types.h"
 #include "service/chat_app_requests.h"
+#include "service/payment_outcome.h"
 #include "service/request_failure.h"
 
 namespace platform {
@@ -99,9 +100,11 @@ class AppDelegate : public platform::ApplicationDelegate,
     static void endSignInNotKept();
     // The toast of a chat-app result on the window, hidden after `seconds`.
     void showResultHint(const std::string& text, const char* icon = nullptr, long seconds = 1);
-    // The result of the payment waited for: a success is checked with the server for its order, any
-    // other result cancels that order and says so.
-    void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
+    // The result of the payment waited for, as paymentoutcome::ofChatAppResult reads it: a "paid", or
+    // a result that says neither, is checked with the server for its order; a "not paid" (cancelled,
+    // failed) cancels that order and says so.
+    void onPayResponse(platform::ChatAppErrorCode errCode, PaymentOutcome outcome,
+                       const chatrequests::Payment& payment);
     // Asks the server whether each of `payments` is paid, as one group of checks: a try checks every
     // payment of the group that still owes its check, and the group tries again after each of
     // chatrequests::kPaymentRecheckDelays for those the server did not confirm. A try's answers are

@@ -14,7 +14,9 @@
 #include "platform/wechat/chat_app.h"
 #include "service/money_amount.h"
 #include "service/order_reply.h"
+#include "service/payment_outcome.h"
 #include "service/request_failure.h"
+#include "service/service_reply.h"
 #include "service/vk_wallet_manager.h"
 #include "tests/service/wallet_fixture.h"
 
@@ -454,10 +456,11 @@ TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSa
     EXPECT_TRUE(appRequests().empty());
 }
 
-TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedReply) {
+TEST_F(WalletOrdersTest, PaymentCheckSaysPaidOrNotPaidOnlyForAFlagThatSaysSoAndNothingOtherwise) {
     storePaySN("CZ201605120001");
-    // The server sends the paid flag as the number 1 or the text "1", as it sends its other flags.
-    // A refused reply says nothing about the payment: no block, so no "支付失败" for a failed check.
+    // The server sends the paid flag as the number 1 or the text "1" (true too), and not paid as 0,
+    // "0" or false. Any other flag, and a refused reply, says nothing about the payment: no block, so
+    // no "支付失败" for a check that could not tell, and the order is checked again.
     const struct {
         const char* body;
         std::vector<bool> flags;
@@ -466,16 +469,20 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedRe
         {R"({"code":"200","datas":1})", {true}},
         {R"({"code":200,"message":"支付成功","datas":"1"})", {true}},
         {R"({"code":"200","datas":1.0})", {true}},
+        {R"({"code":200,"datas":true})", {true}},
         {R"({"code":200,"datas":0})", {false}},
         {R"({"code":200,"datas":"0"})", {false}},
-        {R"({"code":200,"datas":""})", {false}},
-        {R"({"code":200,"datas":"2"})", {false}},
-        {R"({"code":200,"datas":"1.0"})", {false}},
-        {R"({"code":200,"datas":" 1"})", {false}},
-        {R"({"code":200,"datas":null})", {false}},
-        {R"({"code":200,"datas":["1"]})", {false}},
-        {R"({"code":200,"datas":{"1":1}})", {false}},
-        {R"({"code":200})", {false}},
+        {R"({"code":200,"datas":false})", {false}},
+        {R"({"code":200,"datas":""})", {}},
+        {R"({"code":200,"datas":"2"})", {}},
+        {R"({"code":200,"datas":2})", {}},
+        {R"({"code":200,"datas":"true"})", {}},
+        {R"({"code":200,"datas":"1.0"})", {}},
+        {R"({"code":200,"datas":" 1"})", {}},
+        {R"({"code":200,"datas":null})", {}},
+        {R"({"code":200,"datas":["1"]})", {}},
+        {R"({"code":200,"datas":{"1":1}})", {}},
+        {R"({"code":200})", {}},
         {R"({"code":"-100","datas":1})", {}},
         {R"({"code":500,"datas":"1"})", {}},
     };
@@ -486,6 +493,21 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedRe
         settle();
         EXPECT_EQ(calls.order, c.flags.empty() ? "" : "f") << c.body;
         EXPECT_EQ(calls.flags, c.flags) << c.body;
+        // The check of an order by its number hands a reply that says neither to `refused`: a "200"
+        // as a reply that brought no answer, any other as the refusal it is.
+        server().setReply(kWalletOrder, "ckcc", c.body);
+        WalletCalls byNumber;
+        std::vector<RequestFailure> refused;
+        manager().validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+            "CZ201605120001", byNumber.flag(), byNumber.failure(),
+            [&refused](const RequestFailure& failure) { refused.push_back(failure); });
+        settle();
+        EXPECT_EQ(byNumber.flags, c.flags) << c.body;
+        ASSERT_EQ(refused.size(), c.flags.empty() ? 1u : 0u) << c.body;
+        const bool passes = platform::storedText(*platform::parseJson(c.body), "code") == "200";
+        if (!refused.empty()) {
+            EXPECT_EQ(refused[0].isRefusal(), !passes) << c.body;
+        }
     }
 }
 
@@ -868,8 +890,9 @@ TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockHasADayFromTheLaunchThatR
 }
 
 // The end of a sign-in ends every wait for a result of the chat app, but a payment it already called
-// paid stays owed its check, to its payer alone, across a kill too.
-TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
+// paid, and one whose result never came (its outcome not known), stay owed their check, to their
+// payer alone, across a kill too.
+TEST_F(WalletOrdersTest, APaymentNotKnownStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUID(std::string("10001"));
     manager().saveUid();
     handOver("CZ201605120001");
@@ -878,16 +901,17 @@ TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUid(std::nullopt);
     manager().saveUid();
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    const std::vector<std::string> both{"CZ201605120001", "CZ201605120002"};
+    EXPECT_EQ(owingCheck("10001"), both);
     for (const char* other : {"", "20002"}) EXPECT_TRUE(owingCheck(other).empty()) << other;
-    // No result is waited for: neither payment is answered, the one that owes its check stays owed.
+    // No result is waited for: neither payment is answered, and both stay owed.
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
     EXPECT_FALSE(chatrequests::takePayResult("10001"));
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    EXPECT_EQ(owingCheck("10001"), both);
 }
 
-TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
+TEST_F(WalletOrdersTest, APaymentHandedOverTakesNoResultOnceItsSignInEnds) {
     manager().saveUid();  // the sign-in the payment is made under
     server().setReply(kWalletOrder, "pay",
                       R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
@@ -1273,6 +1297,62 @@ TEST_F(WalletOrdersTest, AWalletPaymentThatWentOutWithoutAnAnswerHasAnOutcomeNot
     }
 }
 
+// A wallet payment's reply is paid ("200"), refused (a code the server refuses with: negative, or 400
+// to 599), or neither: no code, null, a text that is no number, a code the app does not know. That one
+// is an outcome not known, as no reply is: never "not paid".
+TEST_F(WalletOrdersTest, AWalletPaymentsReplyThatIsNeitherSuccessNorRefusalHasAnOutcomeNotKnown) {
+    enum class End { paid, refused, notKnown };
+    const struct {
+        const char* body;
+        End end;
+    } cases[] = {
+        {R"({"code":200,"message":"支付成功"})", End::paid},
+        {R"({"code":"200"})", End::paid},
+        {R"({"code":"-1","message":"余额不足"})", End::refused},
+        {R"({"code":-100})", End::refused},
+        {R"({"code":"500","message":"交易密码错误"})", End::refused},
+        {R"({"code":403})", End::refused},
+        {R"({})", End::notKnown},
+        {R"({"message":"支付失败"})", End::notKnown},
+        {R"({"code":null})", End::notKnown},
+        {R"({"code":""})", End::notKnown},
+        {R"({"code":"behind"})", End::notKnown},
+        {R"({"code":"201"})", End::notKnown},
+        {R"({"code":300})", End::notKnown},
+        {R"({"code":true})", End::notKnown},
+        {R"({"code":{"value":500}})", End::notKnown},
+        {R"({"code":66666666666666666666})", End::notKnown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server().setReply(kWalletOrder, "qbpay", c.body);
+        VKWalletManager::shareWalletManager()->setWalletMoney(std::string("￥128.50"));
+        std::vector<bool> flags;
+        std::vector<RequestFailure> refused;
+        int unknown = 0;
+        bool done = false;
+        manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+            std::string("SN1"), "135790",
+            [&](bool ok) {
+                flags.push_back(ok);
+                done = true;
+            },
+            [&] {
+                ++unknown;
+                done = true;
+            },
+            [&](const RequestFailure& failure) { refused.push_back(failure); });
+        loop().runUntil([&done] { return done; });
+        loop().runUntilIdle();
+        EXPECT_EQ(unknown, c.end == End::notKnown ? 1 : 0);
+        EXPECT_EQ(flags,
+                  c.end == End::notKnown ? std::vector<bool>{} : std::vector<bool>{c.end == End::paid});
+        EXPECT_EQ(refused.size(), c.end == End::refused ? 1u : 0u);
+        // Money may have left unless the server refused the payment.
+        EXPECT_EQ(VKWalletManager::shareWalletManager()->walletMoney().has_value(), c.end == End::refused);
+    }
+}
+
 // A full disk cannot keep the payment's record: it is not handed to the chat app (a kill would lose
 // its answer and its check), and the failure says why.
 TEST_F(WalletOrdersTest, APaymentWhoseRecordCannotBeKeptIsNotHandedOver) {
@@ -1501,3 +1581,103 @@ TEST(OrderReplyTest, OnlyTwoAccountIdsThatDifferNameAnotherAccount) {
     }
     EXPECT_FALSE(namesAnotherAccount(nullptr, "10001"));
 }
+// Every payment whose outcome is not known has one record, kept with its payer, that only a check's
+// answer ends: a sign-out, a payment handed over after it, a check's "not paid yet" and a kill keep
+// it; a check that says paid, or not paid at its last try, ends it.
+TEST_F(WalletOrdersTest, APaymentNotKnownLeavesItsRecordOnlyByACheckThatSaysPaidOrNotPaidAtTheLastTry) {
+    const std::string account = "10001";
+    auto notKnown = [&account] {
+        std::vector<std::string> paySNs;
+        for (const auto& kept : chatrequests::paymentsOutcomeNotKnown(account))
+            paySNs.push_back(kept.payment.paySN);
+        return paySNs;
+    };
+    auto redPacket = [&account](const char* paySN) {
+        chatrequests::Payment payment{paySN, chatrequests::PaymentKind::redPacket, account, platform::now()};
+        payment.answerID = "1100";
+        return payment;
+    };
+    const chatrequests::Payment handedOverOnly = redPacket("HB1");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(handedOverOnly));
+
+    // The sign-in ends with no result come: kept for its payer, owing its check.
+    chatrequests::endWaits();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"HB1"}) << "after the sign-out";
+    EXPECT_EQ(owingCheck(account), std::vector<std::string>{"HB1"});
+    killed();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"HB1"}) << "and after a kill";
+
+    // A second red packet waits for its result; a recharge handed over after it keeps it.
+    const chatrequests::Payment replaced = redPacket("HB2");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(replaced));
+    ASSERT_TRUE(chatrequests::paymentHandedOver(
+        chatrequests::Payment{"CZ3", chatrequests::PaymentKind::recharge, account, platform::now()}));
+    killed();
+    EXPECT_EQ(notKnown(), (std::vector<std::string>{"HB1", "HB2", "CZ3"}))
+        << "a later recharge replaces none";
+
+    // A third the chat app calls paid, and a check finds not paid yet: still not known.
+    const chatrequests::Payment calledPaid = redPacket("HB4");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(calledPaid));
+    ASSERT_TRUE(chatrequests::takePaidResult(account));
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(calledPaid, chatrequests::CheckAnswer::notPaid));
+    chatrequests::endWaits();
+    killed();
+    EXPECT_EQ(notKnown(), (std::vector<std::string>{"HB1", "HB2", "CZ3", "HB4"})) << "not paid yet is no end";
+
+    // Only the answers that end them: paid, and not paid at the last try.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(handedOverOnly, chatrequests::CheckAnswer::paid));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(calledPaid));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(replaced));
+    killed();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"CZ3"});
+    // A "paid" that its last try found not paid holds nothing, but is still checked within its day,
+    // so that a late booking is still said.
+    const auto owed = owingCheck(account);
+    EXPECT_NE(std::find(owed.begin(), owed.end(), "HB4"), owed.end());
+}
+
+// The one reader of a payment's outcome: only a plain yes or no decides.
+namespace {
+
+TEST(PaymentOutcomeTest, AChatAppResultItDoesNotDefineIsNotKnown) {
+    using platform::ChatAppErrorCode;
+    const struct {
+        int code;
+        PaymentOutcome outcome;
+    } cases[] = {
+        {0, PaymentOutcome::paid},     {-1, PaymentOutcome::notPaid},  {-2, PaymentOutcome::notPaid},
+        {-3, PaymentOutcome::notPaid}, {-4, PaymentOutcome::notPaid},  {-5, PaymentOutcome::notPaid},
+        {1, PaymentOutcome::notKnown}, {-6, PaymentOutcome::notKnown}, {42, PaymentOutcome::notKnown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paymentoutcome::ofChatAppResult(static_cast<ChatAppErrorCode>(c.code)), c.outcome)
+            << c.code;
+}
+
+TEST(PaymentOutcomeTest, ACheckWithoutAFlagThatSaysYesOrNoIsNotKnown) {
+    const struct {
+        const char* body;
+        PaymentOutcome outcome;
+    } cases[] = {
+        {R"({"code":200,"datas":1})", PaymentOutcome::paid},
+        {R"({"code":"200","datas":"1"})", PaymentOutcome::paid},
+        {R"({"code":200,"datas":true})", PaymentOutcome::paid},
+        {R"({"code":200,"datas":0})", PaymentOutcome::notPaid},
+        {R"({"code":200,"datas":"0"})", PaymentOutcome::notPaid},
+        {R"({"code":200,"datas":false})", PaymentOutcome::notPaid},
+        {R"({"code":200})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":null})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":""})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":"true"})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":"1.0"})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":{"IsPay":1}})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":-1})", PaymentOutcome::notKnown},
+        {R"({"code":"-1","datas":0})", PaymentOutcome::notKnown},
+        {R"({"datas":1})", PaymentOutcome::notKnown},
+        {R"("1")", PaymentOutcome::notKnown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paymentoutcome::ofCheck(ServiceReply(c.body)), c.outcome) << c.body;
+}
+
+}  // namespace

@@ -363,8 +363,9 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
 }
 
 TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderAndSaysThePaymentDidNotGoThrough) {
-    for (ChatAppErrorCode code : {ChatAppErrorCode::Common, ChatAppErrorCode::SentFail,
-                                  ChatAppErrorCode::Unsupport, ChatAppErrorCode{-9}}) {
+    // (A result the chat app does not define is not known: the payment owes its check.)
+    for (ChatAppErrorCode code :
+         {ChatAppErrorCode::Common, ChatAppErrorCode::SentFail, ChatAppErrorCode::Unsupport}) {
         SCOPED_TRACE(static_cast<int>(code));
         UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
         launch();
