@@ -595,7 +595,7 @@ std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account)
         // A "paid" that a check found not paid yet is still not known: only a check that says paid,
         // or not paid at its last try, ends it.
         const bool chatAppOutcomeNotKnown =
-            kept->awaitsResult || (kept->payment.checkOwed && !kept->notPaidAtLastTry);
+            (kept->awaitsResult || kept->payment.checkOwed) && !kept->notPaidAtLastTry;
         if (kept->walletOutcomeUnknown || chatAppOutcomeNotKnown)
             unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
     }
@@ -629,15 +629,12 @@ bool paymentNotPaidAtLastTry(const Payment& payment) {
     KeptPayment* kept = keptEntry(list, payment);
     if (!kept) return false;
     waiting().checking.erase(keyOf(payment));
-    if (kept->awaitsResult) {
-        // The chat app's own result is still waited for (the payment handed over last): it owes no
-        // check any more, and its cancel or failure ends it as before.
-        kept->payment.checkOwed = false;
-        kept->notPaidAnswered = true;
-    } else if (kept->payment.checkOwed) {
-        // Its outcome is known as far as the app can know it: it holds nothing from here. It still
-        // owes its check within its day (the next launch, the network's return), so that a payment
-        // the server books late is still said paid.
+    if (kept->payment.checkOwed || kept->awaitsResult) {
+        // Its outcome is known as far as the app can know it: it holds nothing from here, and a
+        // result the chat app still sends for it is no longer kept from ending it. It still owes its
+        // check within its day (the next launch, the network's return), so that a payment the server
+        // books late is still said paid.
+        kept->payment.checkOwed = true;
         kept->notPaidAnswered = true;
         kept->notPaidAtLastTry = true;
         kept->walletOutcomeUnknown = false;

@@ -150,9 +150,10 @@ bool walletPaymentOutcomeUnknown(const Payment& payment);
 // A check of a wallet payment answered paid or not paid: it is no longer kept.
 void walletPaymentSettled(const Payment& payment);
 // The last try of a group of checks of `payment` (the same order of the same account) still found it
-// not paid: its outcome is known, and it is no longer kept (unless it is the payment whose chat-app
-// result is still waited for: then it waits for that result alone, owing no check). False when it
-// was not kept.
+// not paid: its outcome is known as far as the app can know it, and it holds nothing any more (it is
+// not among paymentsOutcomeNotKnown); it still owes its check within its day, so that a later round
+// says a late booking paid. A wallet payment not known with no chat-app part is no longer kept. False
+// when it was not kept.
 bool paymentNotPaidAtLastTry(const Payment& payment);
 
 // A payment of `account` (found as paidBy finds them) whose outcome is not known: a wallet payment

@@ -1218,8 +1218,9 @@ TEST_F(AppDelegateTest, ChatAppWaitsAndTheWalletsBalanceEndWithTheSignIn) {
     EXPECT_EQ(server().requestsTo(kWallet, "bindwx").size(), 0u);
     EXPECT_FALSE(wallet->isBindWX());
 
-    // The new sign-in's own requests are waited for as before.
-    paymentUnderWay();
+    // The new sign-in's own requests are waited for as before (its own order: the first account's
+    // stays kept for its payer, owing its check).
+    paymentUnderWay("CZ201605120002");
     openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
     ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
 }
