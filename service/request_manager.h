@@ -861,7 +861,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
         std::function<void()> outcomeUnknown = nullptr, BlockHandleFailure refused = {});
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only
-    // (or `outcomeUnknown`, as for a payment above).
+    // (or `outcomeUnknown`, as for a payment above). Its reply is read by
+    // paymentoutcome::ofWalletPayment as well: one that is neither a success nor a refusal goes to
+    // `outcomeUnknown` when given.
     void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
         int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message,
         std::function<void()> outcomeUnknown = nullptr);

@@ -372,9 +372,14 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
-        [block, message](const ServiceReply& reply) {
-            if (reply.codeIsText200()) moneyLeftTheWallet();
-            if (block) block(reply.codeIsText200());
+        [block, message, outcomeUnknown](const ServiceReply& reply) {
+            // Money that leaves the wallet, read as a wallet payment's reply is: a reply that is
+            // neither a success nor a refusal (no code, a code the app does not know) is an outcome
+            // not known, as no reply is: never a failed withdrawal.
+            const PaymentOutcome outcome = paymentoutcome::ofWalletPayment(reply);
+            if (outcome != PaymentOutcome::notPaid) moneyLeftTheWallet();
+            if (outcome == PaymentOutcome::notKnown && outcomeUnknown) return outcomeUnknown();
+            if (block) block(outcome == PaymentOutcome::paid);
             if (message) message(shownReason(reply.text("message")));
         },
         moneyMayHaveLeft(block, outcomeUnknown));

@@ -1353,6 +1353,55 @@ TEST_F(WalletOrdersTest, AWalletPaymentsReplyThatIsNeitherSuccessNorRefusalHasAn
     }
 }
 
+// A withdrawal's reply is read as a wallet payment's: one that is neither a success nor a refusal
+// (no code, a text that is no number, a code the app does not know) is an outcome not known, never a
+// failed withdrawal that lets the user withdraw the same money again.
+TEST_F(WalletOrdersTest, AWithdrawalsReplyThatIsNeitherSuccessNorRefusalHasAnOutcomeNotKnown) {
+    enum class End { done, refused, notKnown };
+    const struct {
+        const char* body;
+        End end;
+    } cases[] = {
+        {R"({"code":200,"message":"提现申请已提交"})", End::done},
+        {R"({"code":"-3","message":"交易密码错误"})", End::refused},
+        {R"({"code":500})", End::refused},
+        {R"({})", End::notKnown},
+        {R"({"message":"提现失败"})", End::notKnown},
+        {R"({"code":null})", End::notKnown},
+        {R"({"code":"behind"})", End::notKnown},
+        {R"({"code":"201"})", End::notKnown},
+        {R"({"code":{"value":500}})", End::notKnown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server().setReply(kWalletOrder, "usertx", c.body);
+        VKWalletManager::shareWalletManager()->setWalletMoney(std::string("￥128.50"));
+        std::vector<bool> flags;
+        std::vector<std::string> messages;
+        int unknown = 0;
+        bool done = false;
+        manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+            100, "135790",
+            [&](bool ok) {
+                flags.push_back(ok);
+                done = true;
+            },
+            [&](const std::string& message) { messages.push_back(message); },
+            [&] {
+                ++unknown;
+                done = true;
+            });
+        loop().runUntil([&done] { return done; });
+        loop().runUntilIdle();
+        EXPECT_EQ(unknown, c.end == End::notKnown ? 1 : 0);
+        EXPECT_EQ(flags,
+                  c.end == End::notKnown ? std::vector<bool>{} : std::vector<bool>{c.end == End::done});
+        EXPECT_EQ(messages.size(), c.end == End::notKnown ? 0u : 1u);
+        // Money may have left unless the server refused the withdrawal.
+        EXPECT_EQ(VKWalletManager::shareWalletManager()->walletMoney().has_value(), c.end == End::refused);
+    }
+}
+
 // A full disk cannot keep the payment's record: it is not handed to the chat app (a kill would lose
 // its answer and its check), and the failure says why.
 TEST_F(WalletOrdersTest, APaymentWhoseRecordCannotBeKeptIsNotHandedOver) {

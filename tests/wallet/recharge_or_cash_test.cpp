@@ -402,6 +402,9 @@ TEST_F(RechargeOrCashTest, ARefusalOrNoReplyHidesTheIndicatorAndShowsAnError) {
         {{200, R"({"code":"-3"})"}, "提现失败！"},
         // It went out and no answer came: the money may have left, so it is not said failed.
         {{503, ""}, wallet::kWithdrawOutcomeUnknown},
+        // A reply that is neither a success nor a refusal says no more than none: not failed.
+        {{200, R"({})"}, wallet::kWithdrawOutcomeUnknown},
+        {{200, R"({"code":"behind","message":"提现失败"})"}, wallet::kWithdrawOutcomeUnknown},
     };
     for (const auto& c : cases) {
         server().setReply(kOrder, "usertx", c.reply);
