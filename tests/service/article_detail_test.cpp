@@ -482,8 +482,10 @@ TEST_F(ItemAskedTest, ARecordOfAnotherItemIsAFailedReadOfTheItemAsked) {
     };
     const auto questionThere = [this](const std::string& id, const std::string&) {
         BlockLog log;
+        // Counted before it is sent: the request may reach the server before the next line runs.
+        const size_t before = server().requests().size();
         manager().requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(id, log.flag());
-        settle(server().requests().size() + 1);
+        settle(before + 1);
         return log.calls;
     };
     const auto registration = [this](const std::string& id, const std::string&) {
