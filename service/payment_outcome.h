@@ -18,7 +18,8 @@ namespace paymentoutcome {
 
 // A flag of the server as it says yes or no: the number 1 (1.0 is that number), the text "1" or true
 // is yes (paid); the number 0, the text "0" or false is no (not paid); any other value (another
-// number, any other text, null, an object, a list), or none, says neither.
+// number, any other text, null, an object, a list), or none, says neither. It is the reply's flag
+// reader (replyfield::flag) with digits only: "true" and "false" are no answer here.
 PaymentOutcome ofFlag(const platform::Json* flag);
 
 // The reply to an order's check: with `code` "200", what its flag (`datas`) says. A reply that
@@ -27,7 +28,8 @@ PaymentOutcome ofCheck(const ServiceReply& reply);
 
 // The reply to a payment from the wallet: `code` "200" is paid; a code the server refuses with (a
 // negative number, or one of 400 to 599, as a number or its text) is not paid; any other (no code,
-// null, a text that is no such number, another number) is not known.
+// null, a text that is no such number, another number) is not known. The code is read as every
+// reply's code is (replyfield::code).
 PaymentOutcome ofWalletPayment(const ServiceReply& reply);
 
 // The chat app's result for a payment: its "paid" (which only the server's check confirms), its

@@ -97,7 +97,7 @@ bool isAbsent(const platform::Json* value) {
     return !value || value->is_null();
 }
 
-Read<bool> flag(const platform::Json* value) {
+Read<bool> flag(const platform::Json* value, FlagTexts texts) {
     if (isAbsent(value)) return Read<bool>::absent();
     if (value->is_boolean()) return Read<bool>::of(value->get<bool>());
     if (value->is_number()) {
@@ -108,8 +108,9 @@ Read<bool> flag(const platform::Json* value) {
     }
     if (value->is_string()) {
         const std::string& text = value->get_ref<const std::string&>();
-        if (text == "1" || text == "true") return Read<bool>::of(true);
-        if (text == "0" || text == "false") return Read<bool>::of(false);
+        const bool words = texts == FlagTexts::digitsAndWords;
+        if (text == "1" || (words && text == "true")) return Read<bool>::of(true);
+        if (text == "0" || (words && text == "false")) return Read<bool>::of(false);
     }
     return Read<bool>::unreadable();
 }
@@ -147,6 +148,16 @@ Read<int64_t> idNumber(const platform::Json* value) {
 Read<int64_t> idNumber(std::string_view kept) {
     if (kept.empty()) return Read<int64_t>::absent();
     const auto n = signedDigits(kept);
+    return n ? Read<int64_t>::of(*n) : Read<int64_t>::unreadable();
+}
+
+Read<int64_t> code(const platform::Json* value) {
+    constexpr size_t kMostDigits = 6;  // no code of the server is longer
+    const Read<std::string> text = id(value);
+    if (!text.has()) return text.isAbsent() ? Read<int64_t>::absent() : Read<int64_t>::unreadable();
+    const std::string_view digits = std::string_view(*text).substr(text->front() == '-' ? 1 : 0);
+    if (digits.size() > kMostDigits) return Read<int64_t>::unreadable();
+    const auto n = signedDigits(*text);
     return n ? Read<int64_t>::of(*n) : Read<int64_t>::unreadable();
 }
 

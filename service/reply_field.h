@@ -51,10 +51,15 @@ class Read {
 // A missing member and JSON null are both "not sent".
 bool isAbsent(const platform::Json* value);
 
+// Which texts a flag takes: "1" and "0" and the words "true" and "false", or, where a word must not
+// decide (what an answer says of a payment), "1" and "0" alone.
+enum class FlagTexts { digitsAndWords, digitsOnly };
+
 // A flag: yes from 1, "1", true, "true", 1.0; no from 0, "0", false, "false", 0.0. Anything else
-// (2, "-1", "yes", "", a list, an object) is unreadable. A flag that also carries a third state ("-1"
-// for the user's own item) is compared as text (serverFlagIs), not read here.
-Read<bool> flag(const platform::Json* value);
+// (2, "-1", "yes", "", a list, an object) is unreadable; so are "true" and "false" with
+// FlagTexts::digitsOnly. A flag that also carries a third state ("-1" for the user's own item) is
+// compared as text (serverFlagIs), not read here.
+Read<bool> flag(const platform::Json* value, FlagTexts texts = FlagTexts::digitsAndWords);
 
 // A count: a whole number of things, from a number (an integer, or a float's whole part), true/false
 // (1/0), or a text that writes a decimal number (white space around it allowed: " 12", "3.0", "1e3").
@@ -71,6 +76,11 @@ Read<std::string> id(const platform::Json* value);
 Read<int64_t> idNumber(const platform::Json* value);
 // The same for an id kept as text ("" is absent).
 Read<int64_t> idNumber(std::string_view kept);
+
+// A code of the server (a reply's `code`): a whole number of six digits at most, with an optional
+// "-" in front, as a JSON integer or as its decimal text ("-1", "500"). Anything else (a float, a
+// longer number, white space, "+1", true/false) is unreadable.
+Read<int64_t> code(const platform::Json* value);
 
 // An amount of money in fen: an integer number, a float's whole part, or a text of decimal digits
 // with an optional "-" in front and an optional fraction of zeros ("12850", "12850.00", "-250.0").

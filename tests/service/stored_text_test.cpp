@@ -153,8 +153,6 @@ TEST(StoredTextTest, AFlagIsKeptAsOneOrZeroWhateverItsShape) {
 
 using replyfield::Found;
 
-using replyfield::Found;
-
 namespace replyfields {
 
 constexpr const char* kMissing = nullptr;  // the member is not there at all
@@ -206,6 +204,59 @@ TEST(ReplyFieldTest, AFlagReadsAlikeFromANumberATextAndABoolean) {
             {"[1]", Found::unreadable},       {"{}", Found::unreadable},
         },
         [](const Json* v) { return replyfield::flag(v); });
+}
+
+// What an answer says of a payment takes no word: "true" and "false" are read as neither yes nor no.
+TEST(ReplyFieldTest, AFlagOfDigitsOnlyTakesNoWord) {
+    expectShapes<bool>(
+        {
+            {"1", Found::value, true},
+            {"\"1\"", Found::value, true},
+            {"true", Found::value, true},
+            {"1.0", Found::value, true},
+            {"0", Found::value, false},
+            {"\"0\"", Found::value, false},
+            {"false", Found::value, false},
+            {"0.0", Found::value, false},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"\"true\"", Found::unreadable},
+            {"\"false\"", Found::unreadable},
+            {"\"1.0\"", Found::unreadable},
+            {"\"\"", Found::unreadable},
+            {"\" 1\"", Found::unreadable},
+            {"-1", Found::unreadable},
+            {"{\"IsPay\":1}", Found::unreadable},
+            {"[1]", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::flag(v, replyfield::FlagTexts::digitsOnly); });
+}
+
+TEST(ReplyFieldTest, ACodeIsAWholeNumberOfSixDigitsAtMost) {
+    expectShapes<int64_t>(
+        {
+            {"200", Found::value, 200},
+            {"\"200\"", Found::value, 200},
+            {"-2", Found::value, -2},
+            {"\"-2\"", Found::value, -2},
+            {"999999", Found::value, 999999},
+            {"\"-999999\"", Found::value, -999999},
+            {"\"000500\"", Found::value, 500},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"1000000", Found::unreadable},
+            {"\"-1000000\"", Found::unreadable},
+            {"\"0000500\"", Found::unreadable},
+            {"18446744073709551615", Found::unreadable},
+            {"-2.0", Found::unreadable},
+            {"\" -2\"", Found::unreadable},
+            {"\"+500\"", Found::unreadable},
+            {"\"-\"", Found::unreadable},
+            {"\"\"", Found::unreadable},
+            {"true", Found::unreadable},
+            {"[200]", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::code(v); });
 }
 
 TEST(ReplyFieldTest, ACountIsAWholeNumberBoundedToItsRange) {

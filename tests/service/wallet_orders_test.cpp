@@ -1729,4 +1729,39 @@ TEST(PaymentOutcomeTest, ACheckWithoutAFlagThatSaysYesOrNoIsNotKnown) {
     for (const auto& c : cases) EXPECT_EQ(paymentoutcome::ofCheck(ServiceReply(c.body)), c.outcome) << c.body;
 }
 
+TEST(PaymentOutcomeTest, AWalletPaymentIsNotPaidOnlyForACodeTheServerRefusesWith) {
+    const struct {
+        const char* body;
+        PaymentOutcome outcome;
+    } cases[] = {
+        {R"({"code":200,"datas":""})", PaymentOutcome::paid},
+        {R"({"code":"200"})", PaymentOutcome::paid},
+        {R"({"code":-2,"message":"交易密码错误"})", PaymentOutcome::notPaid},
+        {R"({"code":"-2"})", PaymentOutcome::notPaid},
+        {R"({"code":400})", PaymentOutcome::notPaid},
+        {R"({"code":"599"})", PaymentOutcome::notPaid},
+        {R"({"code":-999999})", PaymentOutcome::notPaid},
+        {R"({"code":"-999999"})", PaymentOutcome::notPaid},
+        {R"({"code":"-0"})", PaymentOutcome::notKnown},
+        {R"({"code":399})", PaymentOutcome::notKnown},
+        {R"({"code":600})", PaymentOutcome::notKnown},
+        {R"({"code":201})", PaymentOutcome::notKnown},
+        {R"({"code":-1000000})", PaymentOutcome::notKnown},
+        {R"({"code":"-1000000"})", PaymentOutcome::notKnown},
+        {R"({"code":"0000500"})", PaymentOutcome::notKnown},
+        {R"({"code":18446744073709551615})", PaymentOutcome::notKnown},
+        {R"({"code":-2.0})", PaymentOutcome::notKnown},
+        {R"({"code":" -2"})", PaymentOutcome::notKnown},
+        {R"({"code":"+500"})", PaymentOutcome::notKnown},
+        {R"({"code":"-"})", PaymentOutcome::notKnown},
+        {R"({"code":""})", PaymentOutcome::notKnown},
+        {R"({"code":true})", PaymentOutcome::notKnown},
+        {R"({"code":null})", PaymentOutcome::notKnown},
+        {R"({"message":"交易密码错误"})", PaymentOutcome::notKnown},
+        {R"("-2")", PaymentOutcome::notKnown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paymentoutcome::ofWalletPayment(ServiceReply(c.body)), c.outcome) << c.body;
+}
+
 }  // namespace
