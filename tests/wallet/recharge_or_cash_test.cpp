@@ -277,16 +277,8 @@ TEST_F(RechargeOrCashTest, AWithdrawalWhileTheWalletIsStillBeingReadWaitsForTheR
     wallet().forgetAccount();
     auto screen = openMode(false);
     typeAmount("1");
-    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"0","datas":{"MyFee":1234,"IsBindWx":"1"}})");
-    server().clearRequests();
-    const size_t held = server().heldCount();
-    server().holdReplies(true);
-    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
-        if (!info) return;
-        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
-        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
-    });
-    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ASSERT_NO_FATAL_FAILURE(
+        startAWalletReadHeld(R"({"code":200,"NeedPwd":"0","datas":{"MyFee":1234,"IsBindWx":"1"}})"));
     ui().tap(screen->reCahargeOrCashButton());
     ui().runUntilIdle();
     EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController());

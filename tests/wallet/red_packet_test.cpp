@@ -469,18 +469,9 @@ TEST_F(RedPacketTest, AWalletPaymentWhileTheWalletIsStillBeingReadWaitsForTheRea
     wallet().forgetAccount();
     auto screen = openPayWay();
     ui().tap(screen->chooseWalletButton());
-    server().setReply(kWallet, "info",
-                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
-    server().clearRequests();
-    const size_t held = server().heldCount();
-    server().holdReplies(true);
     // What the red packet screen asks as it appears, its flags kept by it.
-    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
-        if (!info) return;
-        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
-        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
-    });
-    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ASSERT_NO_FATAL_FAILURE(
+        startAWalletReadHeld(R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})"));
     ui().tap(screen->send());
     ui().runUntilIdle();
     EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController())

@@ -22,6 +22,7 @@
 #include "tests/app/app_screen_fixture.h"
 #include "wallet/payments_under_way.h"
 #include "wallet/wallet_scenes.h"
+#include "wallet/wallet_support.h"
 
 class WalletScreenTest : public AppScreenTest {
   protected:
@@ -73,6 +74,22 @@ class WalletScreenTest : public AppScreenTest {
         return typed;
     }
     std::shared_ptr<platform::ViewControllerBase> top() { return nav_->topViewController(); }
+
+    // The wallet's information read as a screen reads it when it appears (the flags it brings kept),
+    // its reply `info` set and held at the server: the read is still on its way until the replies are
+    // let go. No request sent before stays recorded. Call under ASSERT_NO_FATAL_FAILURE.
+    void startAWalletReadHeld(const std::string& info) {
+        server().setReply(kWallet, "info", info);
+        server().clearRequests();
+        const size_t held = server().heldCount();
+        server().holdReplies(true);
+        wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& read) {
+            if (!read) return;
+            VKWalletManager::shareWalletManager()->setIsSetPWD(read->isSetPWD);
+            VKWalletManager::shareWalletManager()->setIsBindWX(read->isBindWX);
+        });
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+    }
 
     // Every request sent has been answered and its handler has run.
     void settle() {
