@@ -119,6 +119,21 @@ class ArticleEditorTest : public EmergencyTest {
         editor_->titleFild()->setText("番茄晚疫病的防治");
         editor_->articleTextView()->setAttributedText(body);
     }
+    // Nobody signed in (nothing of a sign-in kept either), the editor opened on the tab and an article
+    // written in it.
+    void writeSignedOut() {
+        manager().setUid(std::nullopt);
+        manager().setUID(std::nullopt);
+        manager().saveUid();
+        openEditor();
+        writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    }
+    // The editor left for the tab, and no longer held by the test.
+    void leaveEditor() {
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        editor_.reset();
+    }
     // Back on the tab, which starts the post; returns once the post has ended and its replies shown.
     // An editor on the tab's stack goes back to its root by itself at "发布", animated.
     void backToTheTabUntilThePostEnds() {
@@ -622,16 +637,13 @@ TEST_F(ArticleEditorTest, AnEditorLeftWhileItsWriterIsNotSignedInKeepsTheWordsFo
     manager().setUid(std::string("sample-login-key-10001"));
     manager().setUID(std::string("10001"));
     openEditor();
-    editor_->titleFild()->setText("番茄晚疫病的防治");
-    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    writeTitleAndBody(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
     manager().setUid(std::nullopt);
     manager().setUID(std::nullopt);
     manager().saveUid();
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(showsText("未登录"));
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    editor_.reset();
+    leaveEditor();
 
     manager().setUid(std::string("sample-login-key-10001"));
     manager().setUID(std::string("10001"));
@@ -649,17 +661,10 @@ TEST_F(ArticleEditorTest, AnEditorLeftWhileItsWriterIsNotSignedInKeepsTheWordsFo
 TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsKeptForTheAccountThatSignsInNext) {
     // A page opens the editor while nobody is signed in. "发布" says "未登录", and the only way to sign
     // in is to leave: the title and the body wait for the account that signs in next.
-    manager().setUid(std::nullopt);
-    manager().setUID(std::nullopt);
-    manager().saveUid();
-    openEditor();
-    editor_->titleFild()->setText("番茄晚疫病的防治");
-    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    writeSignedOut();
     ui().tap(editor_->pressArticleButton());
     EXPECT_TRUE(showsText("未登录"));
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    editor_.reset();
+    leaveEditor();
 
     manager().setUid(std::string("sample-login-key-10001"));
     manager().setUID(std::string("10001"));
@@ -673,24 +678,15 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsKeptForTheAccountThatSignsI
 TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeverShownToALaterOne) {
     // Written signed out and left. The account that signs in next (10001) opens no editor and signs
     // out; another (777) signs in and opens 写文章: nothing of it is 777's. 10001's next editor has it.
-    manager().setUid(std::nullopt);
-    manager().setUID(std::nullopt);
-    manager().saveUid();
-    openEditor();
-    editor_->titleFild()->setText("番茄晚疫病的防治");
-    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    editor_.reset();
+    writeSignedOut();
+    leaveEditor();
 
     signInAs("sample-login-key-10001", "10001");
     signInAs(std::nullopt, std::nullopt);
     signInAs("key-of-another", "777");
     pushEditor();
     EXPECT_EQ(editor_->titleFild()->text(), "") << "a later account was shown the article";
-    nav_->popViewControllerAnimated(false);
-    ui().runUntilIdle();
-    editor_.reset();
+    leaveEditor();
 
     signInAs("sample-login-key-10001", "10001");
     pushEditor();
@@ -701,12 +697,7 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeve
 TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTheFirstAccountsThatSignedInOverTheEditor) {
     // Written signed out; 10001 signs in over the editor and out again, then 777 signs in: the
     // editor leaves, and its words are 10001's, not 777's.
-    manager().setUid(std::nullopt);
-    manager().setUID(std::nullopt);
-    manager().saveUid();
-    openEditor();
-    editor_->titleFild()->setText("番茄晚疫病的防治");
-    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    writeSignedOut();
     signInAs("sample-login-key-10001", "10001");
     signInAs(std::nullopt, std::nullopt);
     signInAs("key-of-another", "777");
