@@ -52,6 +52,18 @@ class FeedRowsTest : public ArticleListCellsTest {
         ui().tap(more);
         ui().advance(0.31);
     }
+    // The advertisement of an answer list, its row's id `rowID`, in a cell of its own tagged as the
+    // answer list tags its row 3.
+    static std::shared_ptr<VKADSmallImageTableViewCell> answerListAdCell(int rowID) {
+        auto reply = platform::Json::parse(
+            R"({"AdID":12,"ShowType":1,"cover":"","link":"http://127.0.0.1:8080/pages/ad/89.html",)"
+            R"("ProductName":"吡蚜酮 25%悬浮剂","abs":"小麦、玉米蚜虫专用，速效持久"})");
+        reply["ID"] = rowID;
+        auto cell = VKADSmallImageTableViewCell::create();
+        cell->setCellInfoWithAnsWerModel(AnswerModel::advertisementFromReply(reply));
+        cell->setSelfTag(1003);
+        return cell;
+    }
 };
 
 }  // namespace
@@ -434,17 +446,8 @@ TEST_F(FeedRowsTest, IgnoreTappedAgainWhileTheServerIsAskedSendsNothing) {
 TEST_F(FeedRowsTest, IgnoreOutFromOneCopyOfTheAdvertisementKeepsTheOtherCopyWaiting) {
     showRows();
     server().clearRequests();
-    const auto copy = [] {
-        auto ad = AnswerModel::advertisementFromReply(platform::Json::parse(
-            R"({"ID":78,"AdID":12,"ShowType":1,"cover":"","link":"http://127.0.0.1:8080/pages/ad/89.html",)"
-            R"("ProductName":"吡蚜酮 25%悬浮剂","abs":"小麦、玉米蚜虫专用，速效持久"})"));
-        auto cell = VKADSmallImageTableViewCell::create();
-        cell->setCellInfoWithAnsWerModel(ad);
-        cell->setSelfTag(1003);
-        return cell;
-    };
-    auto first = copy();
-    auto second = copy();
+    auto first = answerListAdCell(78);
+    auto second = answerListAdCell(78);
     const size_t held = holdFromHere();
     first->ignore();
     ASSERT_TRUE(server().waitForHeld(held + 1));
@@ -463,12 +466,7 @@ TEST_F(FeedRowsTest, IgnoringAnAnswerListAdvertisementTellsItsHostAndTheServerAn
     showRows();
     server().clearRequests();
     PostedNotes posted{notification::kReload, notification::kDeleAdModel};
-    auto answerAd = AnswerModel::advertisementFromReply(platform::Json::parse(
-        R"({"ID":77,"AdID":12,"ShowType":1,"cover":"","link":"http://127.0.0.1:8080/pages/ad/89.html",)"
-        R"("ProductName":"吡蚜酮 25%悬浮剂","abs":"小麦、玉米蚜虫专用，速效持久"})"));
-    auto cell = VKADSmallImageTableViewCell::create();
-    cell->setCellInfoWithAnsWerModel(answerAd);
-    cell->setSelfTag(1003);
+    auto cell = answerListAdCell(77);
     cell->ignore();
     ASSERT_EQ(posted.all.size(), 1u);
     EXPECT_EQ(posted.all[0].name, notification::kDeleAdModel);

@@ -58,6 +58,13 @@ class BridgeTest : public AppScreenTest {
         ui().runUntilIdle();
     }
     void post(const Json& body) { post(body, page()); }
+    // 相册 chosen among the sources, and the picker hands back a small green picture.
+    void pickFromTheAlbum() {
+        ui().pressAlertAction("相册");
+        ui().advance(1);
+        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
+                                    ImagePickerSourceType::PhotoLibrary, "");
+    }
     // The callback answers evaluated in the page (the nudges "kweb.doEvent()" left out).
     std::vector<std::string> scripts() const {
         std::vector<std::string> answers;
@@ -191,10 +198,7 @@ TEST_F(BridgeTest, AnAnswerAfterTheFrameOrThePageMovedOnIsDropped) {
     manager().setUid("key-7");
     webView->clearEvaluatedScripts();
     post({{"name", "selectUserHeaderImage"}, {"callbackId", "pic"}, {"noCut", 1}}, framed);
-    ui().pressAlertAction("相册");
-    ui().advance(1);
-    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
-                                ImagePickerSourceType::PhotoLibrary, "");
+    pickFromTheAlbum();
     ui().advance(1);
     ASSERT_EQ(scripts().size(), 1u);
     EXPECT_FALSE(webView->evaluatedScriptFrames()[0].isMainFrame);
@@ -457,10 +461,7 @@ TEST_F(BridgeTest, AnUploadGoesWhereThePickThatWroteTheFileWasForNotWhereACancel
         server().clearRequests();
         showWebScreen();
         post({{"name", "selectUserHeaderImage"}, {"callbackId", "photo"}, {"noCut", 1}});
-        ui().pressAlertAction("相册");
-        ui().advance(1);
-        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
-                                    ImagePickerSourceType::PhotoLibrary, "");
+        pickFromTheAlbum();
         ui().advance(1);
         ASSERT_EQ(web_->presentedViewController(), nullptr);
         const auto photo = readFile(AppFolders::documents() / "yztTempImage.png");
@@ -529,10 +530,7 @@ TEST_F(BridgeTest, APickAllowsAnUploadOnlyForItsPageLoadAndItsSignIn) {
         showWebScreen();
         waitUntil([&] { return !web_->webView()->isLoading(); });
         post({{"name", "selectUserHeaderImage"}, {"callbackId", "head"}});
-        ui().pressAlertAction("相册");
-        ui().advance(1);
-        web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
-                                    ImagePickerSourceType::PhotoLibrary, "");
+        pickFromTheAlbum();
         ui().tap(Query::text("选取"));
         ui().advance(1);
         ASSERT_EQ(web_->presentedViewController(), nullptr);
@@ -558,10 +556,7 @@ TEST_F(BridgeTest, APickTheDiskCannotTakeIsRefusedAndSaidAndNoEarlierPictureGoes
     manager().setUid("key-7");
     showWebScreen();
     post({{"name", "selectUserHeaderImage"}, {"callbackId", "photo"}, {"noCut", 1}});
-    ui().pressAlertAction("相册");
-    ui().advance(1);
-    web_->controller()->didPick(Image::filled(8, 8, Rgba{10, 200, 30, 255}),
-                                ImagePickerSourceType::PhotoLibrary, "");
+    pickFromTheAlbum();
     ui().advance(1);
     ASSERT_TRUE(readFile(AppFolders::documents() / "yztTempImage.png"));
 

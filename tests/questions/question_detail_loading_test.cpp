@@ -14,7 +14,16 @@ using namespace platform;
 
 namespace {
 
-class QuestionDetailLoadingTest : public QuestionDetailTest {};
+class QuestionDetailLoadingTest : public QuestionDetailTest {
+  protected:
+    // A pull for more answers, waited out: the list requests it sent (none sent before is kept).
+    std::vector<sampleserver::RecordedRequest> listsAskedByAPull(AnswersForQuestion& detail) {
+        server().clearRequests();
+        detail.loadMoreData();
+        settle();
+        return server().requestsTo(kCard, "replylist");
+    }
+};
 
 std::vector<std::string> kinds(const AnswersForQuestion& detail) {
     std::vector<std::string> out;
@@ -131,10 +140,7 @@ TEST_F(QuestionDetailLoadingTest, AFailedOrRefusedNextPageIsSaidAndTheNextPullAs
 
         server().clearReplies();
         server().setReplyWhen(kCard, "replylist", "pagIndex", "2", {200, answersReply(5, 8000)});
-        server().clearRequests();
-        detail->loadMoreData();
-        settle();
-        const auto lists = server().requestsTo(kCard, "replylist");
+        const auto lists = listsAskedByAPull(*detail);
         ASSERT_EQ(lists.size(), 1u);
         EXPECT_EQ(lists[0].param("pagIndex"), "2");
         EXPECT_EQ(detail->answerCount(), 105u);
@@ -178,10 +184,7 @@ TEST_F(QuestionDetailLoadingTest, ANextPageThatLandsAfterARefreshJoinsNothingAnd
     EXPECT_EQ(ids.count("7200"), 0u);
     EXPECT_EQ(detail->indexPag(), 1);
 
-    server().clearRequests();
-    detail->loadMoreData();
-    settle();
-    const auto lists = server().requestsTo(kCard, "replylist");
+    const auto lists = listsAskedByAPull(*detail);
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].param("pagIndex"), "2");
     EXPECT_EQ(detail->answerCount(), 200u);

@@ -31,6 +31,30 @@ class QuestionDetailReplyTest : public QuestionDetailTest {
         detail->textView()->setText(text);
         detail->textViewDidChange(*detail->textView());
     }
+    // A sign-in (or, with no key, a sign-out) as the app makes it; what it announces runs with the
+    // loop's next turn.
+    void signInAs(std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+    }
+    // The same, what it announces run.
+    void signInAsAndRun(std::optional<std::string> key, std::optional<std::string> uid) {
+        signInAs(std::move(key), std::move(uid));
+        ui().runUntilIdle();
+    }
+    // What the bar of `question` shows at its next two openings, one after the other, joined by "|".
+    std::string barsOfTwoOpenings(const std::shared_ptr<ListModel>& question) {
+        std::string shown;
+        for (int bar = 0; bar < 2; ++bar) {
+            auto mine = open(question);
+            settle();
+            shown += (bar ? "|" : "") + mine->textView()->text();
+            nav_->popViewControllerAnimated(false);
+            ui().runUntilIdle();
+        }
+        return shown;
+    }
 };
 
 TEST_F(QuestionDetailReplyTest, SignedOutTheBarDoesNotEdit) {
@@ -356,11 +380,6 @@ TEST_F(QuestionDetailReplyTest, AReplyOutWhenAnotherAccountSignsInLeavesNoRowOrC
     const Case cases[] = {
         {"refused", {200, R"({"code":"500","messge":"发布失败"})"}, "再问一句|药名是什么？"},
         {"taken", {200, R"({"code":"200"})"}, "再问一句|"}};
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UnsentReplies::shared().clear();
@@ -395,15 +414,7 @@ TEST_F(QuestionDetailReplyTest, AReplyOutWhenAnotherAccountSignsInLeavesNoRowOrC
         signInAs("key-19", "30019");
         signIn();
         server().setReply(kCard, "replylist", answersReply(2));
-        std::string shown;
-        for (int bar = 0; bar < 2; ++bar) {
-            auto mine = open(question);
-            settle();
-            shown += (bar ? "|" : "") + mine->textView()->text();
-            nav_->popViewControllerAnimated(false);
-            ui().runUntilIdle();
-        }
-        EXPECT_EQ(shown, c.givenBack);
+        EXPECT_EQ(barsOfTwoOpenings(question), c.givenBack);
         server().setReply(kCard, "reply", R"({"code":"200"})");
     }
 }
@@ -414,11 +425,6 @@ TEST_F(QuestionDetailReplyTest,
     // the words (the writer may sign in again). Another account signs in and is back on the same
     // question screen: the bar is empty and its send posts nothing of the writer's. The writer's
     // next bar of the question gives the words back, once.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-    };
     UnsentReplies::shared().clear();
     signInAs("key-19", "30019");
     auto detail = openSignedIn();
@@ -439,26 +445,13 @@ TEST_F(QuestionDetailReplyTest,
     signInAs("key-19", "30019");
     signIn();
     server().setReply(kCard, "replylist", answersReply(2));
-    std::string shown;
-    for (int bar = 0; bar < 2; ++bar) {
-        auto mine = open(question);
-        settle();
-        shown += (bar ? "|" : "") + mine->textView()->text();
-        nav_->popViewControllerAnimated(false);
-        ui().runUntilIdle();
-    }
-    EXPECT_EQ(shown, "药名是什么？|");
+    EXPECT_EQ(barsOfTwoOpenings(question), "药名是什么？|");
 }
 
 TEST_F(QuestionDetailReplyTest,
        WordsItsWriterLeftWithTheBackButtonAreKeptByNoChangeOfSignInBeforeTheScreenIsGone) {
     // The writer taps 返回 with words in the bar: they go with the screen. Another account signing
     // in while the screen still slides away keeps nothing of them for the writer's next bar.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-    };
     UnsentReplies::shared().clear();
     signInAs("key-19", "30019");
     auto detail = openSignedIn();
@@ -484,12 +477,6 @@ TEST_F(QuestionDetailReplyTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTh
     // so the writer leaves it: by 返回 (from the top), or taken off from beneath a screen over it.
     // Signed in again, the writer's next bar of the question has the words, once; another account's
     // bar never shows them.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-        ui().runUntilIdle();
-    };
     const struct {
         const char* name;
         bool fromBeneath;
@@ -497,11 +484,11 @@ TEST_F(QuestionDetailReplyTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UnsentReplies::shared().clear();
-        signInAs("key-19", "30019");
+        signInAsAndRun("key-19", "30019");
         auto detail = openSignedIn();
         const auto question = manager().model();
         type(detail, "药名是什么？");
-        signInAs(std::nullopt, std::nullopt);
+        signInAsAndRun(std::nullopt, std::nullopt);
         ui().tap(detail->pressBtn());
         EXPECT_TRUE(showsText("未登录"));
         if (c.fromBeneath) {
@@ -515,7 +502,7 @@ TEST_F(QuestionDetailReplyTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTh
         ui().advance(1);
         detail.reset();
 
-        signInAs("key-of-another", "30020");
+        signInAsAndRun("key-of-another", "30020");
         server().setReply(kCard, "replylist", answersReply(2));
         auto other = open(question);
         settle();
@@ -524,17 +511,9 @@ TEST_F(QuestionDetailReplyTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTh
         ui().runUntilIdle();
         other.reset();
 
-        signInAs("key-19", "30019");
+        signInAsAndRun("key-19", "30019");
         signIn();
-        std::string shown;
-        for (int bar = 0; bar < 2; ++bar) {
-            auto mine = open(question);
-            settle();
-            shown += (bar ? "|" : "") + mine->textView()->text();
-            nav_->popViewControllerAnimated(false);
-            ui().runUntilIdle();
-        }
-        EXPECT_EQ(shown, "药名是什么？|");
+        EXPECT_EQ(barsOfTwoOpenings(question), "药名是什么？|");
     }
 }
 

@@ -38,6 +38,16 @@ class UnreadSinkTest : public ServiceTest {
         unread_ = VKUnreadMessagesManager::shareUnreadMessageManager();
     }
     std::vector<std::string> takeCalls() { return std::exchange(sink_->calls, {}); }
+    // A count read (its answer a count of 4) asked and held at the server, no request sent before it
+    // kept. Call under ASSERT_NO_FATAL_FAILURE.
+    void startACountReadHeld() {
+        server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
+        server().clearRequests();
+        const size_t held = server().heldCount();
+        server().holdReplies(true);
+        unread_->getUnReadCount();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+    }
 
     std::shared_ptr<RecordingSink> sink_;
     std::shared_ptr<VKUnreadMessagesManager> unread_;
@@ -330,12 +340,7 @@ TEST_F(UnreadSinkTest, CountRepliesOfASignInThatEndedNeverReachTheNextAccountsIc
 // the read out answers for the visit. Once it is answered, the next visit reads again.
 TEST_F(UnreadSinkTest, AVisitWhileTheCountReadIsOutSendsNoSecondRead) {
     RequestManager::shareWithMessagesManager()->setUid("key-4");
-    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
-    server().clearRequests();
-    const size_t held = server().heldCount();
-    server().holdReplies(true);
-    unread_->getUnReadCount();
-    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ASSERT_NO_FATAL_FAILURE(startACountReadHeld());
     for (int visit = 0; visit < 4; ++visit) unread_->getUnReadCount();
     server().holdReplies(false);
     settleRequests();
@@ -381,12 +386,7 @@ TEST_F(UnreadSinkTest, AVisitOfTheSameAccountSignedInAgainReadsWhileTheEndedLogi
     manager.setUID(std::string("10001"));
     manager.setUid(std::string("key-a"));
     manager.saveUid();
-    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
-    server().clearRequests();
-    const size_t held = server().heldCount();
-    server().holdReplies(true);
-    unread_->getUnReadCount();
-    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ASSERT_NO_FATAL_FAILURE(startACountReadHeld());
 
     manager.setUid(std::string("key-a2"));
     manager.saveUid();

@@ -70,6 +70,22 @@ class AppDelegateTest : public LaunchTest {
         EXPECT_TRUE(Application::shared().handleOpenURL(ChatApp::callbackURLFor(response)));
     }
     void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
+    // Launched signed in, as the user 501 the posts of an earlier run were written by.
+    void launchSignedInAsWriter501() {
+        signedInBeforeLaunch();
+        User::shareUserInfo()->setUserID("501");
+        User::shareUserInfo()->saveUserInfo();
+        launch();
+    }
+    // The pending row (its id "-1") an earlier run stored for user 501's question while it was sent.
+    static void storePendingQuestionRow(ManagedObjectContext& context) {
+        auto row = context.insertNewObject<ListModel>();
+        row->setOtherKey1(std::string("-1"));
+        row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setPersonID1(std::string("501"));
+        row->setType1(std::string("text"));
+        row->setContenKey1(std::string("1"));
+    }
     // Signed in as the account 10001, whose user id names the payer of its payments.
     void payerSignedInBeforeLaunch() {
         signedInBeforeLaunch();
@@ -1546,18 +1562,10 @@ TEST_F(AppDelegateTest, AQuestionAnEarlierRunWasSendingIsNotShownAsSendingAndIts
         StoreStack earlier;
         auto context = earlier.managedObjectContext();
         ASSERT_TRUE(context);
-        auto row = context->insertNewObject<ListModel>();
-        row->setOtherKey1(std::string("-1"));
-        row->setText1(std::string("葡萄叶片有黄斑"));
-        row->setPersonID1(std::string("501"));
-        row->setType1(std::string("text"));
-        row->setContenKey1(std::string("1"));
+        storePendingQuestionRow(*context);
         ASSERT_TRUE(context->save());
     }
-    signedInBeforeLaunch();
-    User::shareUserInfo()->setUserID("501");
-    User::shareUserInfo()->saveUserInfo();
-    launch();
+    launchSignedInAsWriter501();
     auto context = delegate()->managedObjectContext();
     auto rows = context->executeFetchRequest(FetchRequest(ListModel::kEntityName));
     ASSERT_TRUE(rows);
@@ -1582,10 +1590,7 @@ TEST_F(AppDelegateTest, AnArticleAnEarlierRunWasSendingIsToldOnceWithWhereItWait
         others.account = "777";
         ASSERT_FALSE(earlier.keepArticle(others).empty());
     }
-    signedInBeforeLaunch();
-    User::shareUserInfo()->setUserID("501");
-    User::shareUserInfo()->saveUserInfo();
-    launch();
+    launchSignedInAsWriter501();
     EXPECT_EQ(toastText(), "上次的文章未发布成功，已保存在“撰写文章”中");
     auto kept = RequestManager::shareWithMessagesManager()->keptArticleDraft();
     ASSERT_TRUE(kept);
@@ -1600,12 +1605,7 @@ TEST_F(AppDelegateTest, APostWhoseFormHadLeftWhenTheEarlierRunEndedIsSaidAsNotKn
         StoreStack earlier;
         auto context = earlier.managedObjectContext();
         ASSERT_TRUE(context);
-        auto row = context->insertNewObject<ListModel>();
-        row->setOtherKey1(std::string("-1"));
-        row->setText1(std::string("葡萄叶片有黄斑"));
-        row->setPersonID1(std::string("501"));
-        row->setType1(std::string("text"));
-        row->setContenKey1(std::string("1"));
+        storePendingQuestionRow(*context);
         ASSERT_TRUE(context->save());
         PostDrafts drafts(AppFolders::documents() / "Drafts");
         const std::string question = drafts.keepQuestion({"501", "葡萄叶片有黄斑", {}, std::nullopt});
@@ -1615,10 +1615,7 @@ TEST_F(AppDelegateTest, APostWhoseFormHadLeftWhenTheEarlierRunEndedIsSaidAsNotKn
         article.title = "葡萄套袋的时机";
         drafts.formLeaving(drafts.keepArticle(article));
     }
-    signedInBeforeLaunch();
-    User::shareUserInfo()->setUserID("501");
-    User::shareUserInfo()->saveUserInfo();
-    launch();
+    launchSignedInAsWriter501();
     EXPECT_EQ(toastText(), std::string(AppDelegate::kEarlierQuestionNotKnown) + "\n" +
                                AppDelegate::kEarlierArticleNotKnown);
     auto rows = delegate()->managedObjectContext()->executeFetchRequest(FetchRequest(ListModel::kEntityName));
@@ -1642,10 +1639,7 @@ TEST_F(AppDelegateTest, AReEditAnEarlierRunWasSendingIsToldAsWaitingBehindEditOn
         edit.title = "我的葡萄园管理笔记（修订版）";
         ASSERT_FALSE(earlier.keepArticle(edit).empty());
     }
-    signedInBeforeLaunch();
-    User::shareUserInfo()->setUserID("501");
-    User::shareUserInfo()->saveUserInfo();
-    launch();
+    launchSignedInAsWriter501();
     EXPECT_EQ(toastText(), "上次修改的文章未发布成功，已保存在该文章的“编辑”中");
     auto manager = RequestManager::shareWithMessagesManager();
     EXPECT_FALSE(manager->keptArticleDraft()) << "not in the editor of a new article";
@@ -1655,10 +1649,7 @@ TEST_F(AppDelegateTest, AReEditAnEarlierRunWasSendingIsToldAsWaitingBehindEditOn
 }
 
 TEST_F(AppDelegateTest, AnArticleHandedOverWhenTheAppLeftIsNotSentAndComingBackSaysSo) {
-    signedInBeforeLaunch();
-    User::shareUserInfo()->setUserID("501");
-    User::shareUserInfo()->saveUserInfo();
-    launch();
+    launchSignedInAsWriter501();
     auto context = delegate()->managedObjectContext();
     ASSERT_TRUE(context);
     auto article = context->insertNewObject<ArticleModel>();
