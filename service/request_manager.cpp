@@ -69,7 +69,21 @@ std::string storeSignInOf(const std::optional<std::string>& key) {
     return key ? platform::sha1Hex("store-rows-sign-in:" + *key) : std::string();
 }
 
+// The note of the sign-in kept names it as the rows' note does, by a digest of its key.
+std::string keptSignInOf(const std::string& key) {
+    return platform::sha1Hex("kept-sign-in:" + key);
+}
+
 }  // namespace
+
+bool RequestManager::storedSignInNotKept() {
+    auto& defaults = platform::UserDefaults::standard();
+    const auto key = defaults.stringForKey("uid");
+    if (!key) return false;
+    if (const auto note = defaults.stringForKey(kKeptSignInKey)) return *note != keptSignInOf(*key);
+    // A key stored before the note: the choice as it stands, only a NO ends it.
+    return defaults.objectForKey("isAutoLogin") && !defaults.boolForKey("isAutoLogin");
+}
 
 void RequestManager::init() {
     requestManager_ = &platform::HttpClient::shared();
@@ -82,6 +96,10 @@ void RequestManager::init() {
     cropListArr_.clear();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     uid_ = platform::UserDefaults::standard().stringForKey("uid");
+    // The user id stored with it: every saveUid() writes UID_ back, so a sign-out by key alone (a
+    // refused key, a sign-in not kept ending at launch) keeps the stored user id in every run, not
+    // only in the run that signed in.
+    UID_ = platform::UserDefaults::standard().stringForKey("UID");
     signInObserver_ = observeSignInChange(weak_from_this(), &RequestManager::forgetSignInState);
     // An ended sign-in's lists that an earlier run deleted but could not write (the store was held
     // and the run was killed) go again, before anything reads them. The note of that delete may not
@@ -96,6 +114,13 @@ void RequestManager::init() {
     }
     if (defaults.boolForKey(kEndedSignInRowsKey) || (rowsSignIn && *rowsSignIn != storeSignInOf(uid_)))
         deleteEndedSignInRows();
+    // A key stored before the keep note gets its note as the choice stands, so that from now on only
+    // the note decides.
+    if (!defaults.objectForKey(kKeptSignInKey)) {
+        defaults.setObject_forKey(uid_ && !storedSignInNotKept() ? keptSignInOf(*uid_) : std::string(),
+                                  kKeptSignInKey);
+        defaults.synchronize();
+    }
 }
 
 void RequestManager::deleteEndedSignInRows() {
@@ -155,6 +180,9 @@ void RequestManager::saveUid() {
     }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
+    // The keep choice goes with its key, in the same synchronize.
+    defaults.setObject_forKey(uid_ && signInKept_ ? keptSignInOf(*uid_) : std::string(), kKeptSignInKey);
+    signInKept_ = true;
     // A sign-out holds on a full disk (its key's file is removed); a sign-in's key may not be written.
     keyWaitsForRoom_ = !defaults.synchronize() && uid_.has_value();
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
