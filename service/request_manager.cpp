@@ -69,9 +69,9 @@ std::string storeSignInOf(const std::optional<std::string>& key) {
     return key ? platform::sha1Hex("store-rows-sign-in:" + *key) : std::string();
 }
 
-// The note of the sign-in kept names it as the rows' note does, by a digest of its key.
-std::string keptSignInOf(const std::string& key) {
-    return platform::sha1Hex("kept-sign-in:" + key);
+// The note of a sign-in not to be kept names it as the rows' note does, by a digest of its key.
+std::string notKeptSignInOf(const std::string& key) {
+    return platform::sha1Hex("sign-in-not-kept:" + key);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ bool RequestManager::storedSignInNotKept() {
     auto& defaults = platform::UserDefaults::standard();
     const auto key = defaults.stringForKey("uid");
     if (!key) return false;
-    if (const auto note = defaults.stringForKey(kKeptSignInKey)) return *note != keptSignInOf(*key);
+    if (const auto note = defaults.stringForKey(kSignInNotKeptKey)) return *note == notKeptSignInOf(*key);
     // A key stored before the note: the choice as it stands, only a NO ends it.
     return defaults.objectForKey("isAutoLogin") && !defaults.boolForKey("isAutoLogin");
 }
@@ -114,13 +114,6 @@ void RequestManager::init() {
     }
     if (defaults.boolForKey(kEndedSignInRowsKey) || (rowsSignIn && *rowsSignIn != storeSignInOf(uid_)))
         deleteEndedSignInRows();
-    // A key stored before the keep note gets its note as the choice stands, so that from now on only
-    // the note decides.
-    if (!defaults.objectForKey(kKeptSignInKey)) {
-        defaults.setObject_forKey(uid_ && !storedSignInNotKept() ? keptSignInOf(*uid_) : std::string(),
-                                  kKeptSignInKey);
-        defaults.synchronize();
-    }
 }
 
 void RequestManager::deleteEndedSignInRows() {
@@ -180,8 +173,10 @@ void RequestManager::saveUid() {
     }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
-    // The keep choice goes with its key, in the same synchronize.
-    defaults.setObject_forKey(uid_ && signInKept_ ? keptSignInOf(*uid_) : std::string(), kKeptSignInKey);
+    // The keep choice goes with its key, in the same file write; signed out there is none.
+    defaults.setObject_forKey(
+        uid_ ? std::optional<std::string>(signInKept_ ? "" : notKeptSignInOf(*uid_)) : std::nullopt,
+        kSignInNotKeptKey);
     signInKept_ = true;
     // A sign-out holds on a full disk (its key's file is removed); a sign-in's key may not be written.
     keyWaitsForRoom_ = !defaults.synchronize() && uid_.has_value();

@@ -107,13 +107,13 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     bool signInKeyWaitsForRoom() const { return keyWaitsForRoom_; }
     // Whether the sign-in stored under "uid" is one its user asked not to keep ("下次自动登录"
     // unticked when it was made). The choice is the sign-in's own: saveUid() writes, with each key, a
-    // note naming the sign-in that is kept (kKeptSignInKey, "" for none), so a login screen opened and
-    // left later, or a registration after it, changes nothing of it. The note names the kept sign-in
-    // rather than the other, so that a disk with room for the key's file and not for the note's
-    // leaves a sign-in that is not kept, never one kept against its user's choice. A key stored
-    // before the note existed follows "isAutoLogin" as it stands: only a NO ends it.
+    // note naming it when it is not to be kept ("" when it is; none signed out), so a login screen
+    // opened and left later, or a registration after it, changes nothing of it. The note lives in the
+    // key's own file (a secret of the user defaults), written in one write with the key: no full disk
+    // leaves one without the other. A key stored before the note existed follows "isAutoLogin" as it
+    // stands: only a NO ends it.
     static bool storedSignInNotKept();
-    static constexpr const char* kKeptSignInKey = "keptSignIn";
+    static constexpr const char* kSignInNotKeptKey = "signInNotKept";
     // Posted by saveUid() on the main thread once a changed login key is written (a sign-out, a
     // refused key, another sign-in, the same account signing in again after its key ended). Whatever
     // outlives one sign-in (a tab root, a manager, a loaded-once flag, a list in memory) lets go of

@@ -73,7 +73,7 @@ class AppDelegateTest : public LaunchTest {
     // the same home, names no sign-in of this one).
     void signedInBeforeLaunch() {
         UserDefaults::standard().setObject_forKey(std::string(kKey), "uid");
-        UserDefaults::standard().removeObjectForKey(RequestManager::kKeptSignInKey);
+        UserDefaults::standard().removeObjectForKey(RequestManager::kSignInNotKeptKey);
     }
     // Signed in as the account 10001, whose user id names the payer of its payments.
     void payerSignedInBeforeLaunch() {
