@@ -5,8 +5,7 @@
 // crash after the turn loses nothing); also at once by synchronize(), reload(), a change of app home
 // and the end of the process; a write the disk had no room for is made at the first chance with room
 // (WritesAwaitingRoom). synchronize() also has the files made durable (fsync) off the main
-// thread. The login key "uid" (with the note of whether its sign-in is kept) is a secret: it lives in
-// its own file readable by the owner only
+// thread. The login key "uid" is a secret: it lives in its own file readable by the owner only
 // (0600), never in the main file, and is never logged. Main thread only.
 
 #include <cstdint>
