@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/account_form.h"
+#include "common/failure_text.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
@@ -40,6 +41,9 @@ constexpr Identity kIdentities[] = {
 
 // Said when the picked head picture cannot be written for its upload (no room on the phone).
 constexpr const char* kPictureNotKept = "手机存储空间不足，头像未能保存，请清理后再选";
+constexpr const char* kRegisterRefused = "注册失败";
+// A registration that went out and got no answer: the server may have made the account.
+constexpr const char* kRegisterNotKnown = "未收到回应，注册结果暂未确认，请尝试登录";
 constexpr const char* kAgreement = "注册意味着同意耘知堂的<<岚禾用户协议>>";
 // The agreement's name is green from the first "<" (the twelfth character) on.
 constexpr size_t kAgreementNameStart = 11;
@@ -249,8 +253,17 @@ void RegisterThreeVC::registerBtnClick() {
     auto waiting = holdUserOnStep();
     auto weak = weakAs<RegisterThreeVC>();
     manager_->requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
-        telephoneNumber_, password_, password_, telCode_, ident_, userName_, [weak, waiting](bool ok) {
+        telephoneNumber_, password_, password_, telCode_, ident_, userName_,
+        [weak, waiting](bool ok) {
             if (auto self = weak.lock()) self->registered(ok, waiting);
+        },
+        // No answer: the server may have made the account. The user learns that it is not known (and
+        // may sign in), or, offline, why nothing was sent.
+        [weak, waiting](const RequestFailure& failure) {
+            waiting->release();
+            auto self = weak.lock();
+            ToastHelper::showError_toView(notKnownFailureText(failure, kRegisterRefused, kRegisterNotKnown),
+                                          self ? self->view() : nullptr);
         });
 }
 
@@ -264,7 +277,7 @@ std::shared_ptr<BusyHold> RegisterThreeVC::holdUserOnStep() {
 void RegisterThreeVC::registered(bool isSuccess, std::shared_ptr<BusyHold> waiting) {
     if (!isSuccess) {
         waiting->release();
-        ToastHelper::showError_toView("注册失败", view());
+        ToastHelper::showError_toView(kRegisterRefused, view());
         return;
     }
     accountform::postSignedIn();

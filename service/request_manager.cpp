@@ -69,7 +69,21 @@ std::string storeSignInOf(const std::optional<std::string>& key) {
     return key ? platform::sha1Hex("store-rows-sign-in:" + *key) : std::string();
 }
 
+// The note of a sign-in not to be kept names it as the rows' note does, by a digest of its key.
+std::string notKeptSignInOf(const std::string& key) {
+    return platform::sha1Hex("sign-in-not-kept:" + key);
+}
+
 }  // namespace
+
+bool RequestManager::storedSignInNotKept() {
+    auto& defaults = platform::UserDefaults::standard();
+    const auto key = defaults.stringForKey("uid");
+    if (!key) return false;
+    if (const auto note = defaults.stringForKey(kSignInNotKeptKey)) return *note == notKeptSignInOf(*key);
+    // A key stored before the note: the choice as it stands, only a NO ends it.
+    return defaults.objectForKey("isAutoLogin") && !defaults.boolForKey("isAutoLogin");
+}
 
 void RequestManager::init() {
     requestManager_ = &platform::HttpClient::shared();
@@ -82,6 +96,10 @@ void RequestManager::init() {
     cropListArr_.clear();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
     uid_ = platform::UserDefaults::standard().stringForKey("uid");
+    // The user id stored with it: every saveUid() writes UID_ back, so a sign-out by key alone (a
+    // refused key, a sign-in not kept ending at launch) keeps the stored user id in every run, not
+    // only in the run that signed in.
+    UID_ = platform::UserDefaults::standard().stringForKey("UID");
     signInObserver_ = observeSignInChange(weak_from_this(), &RequestManager::forgetSignInState);
     // An ended sign-in's lists that an earlier run deleted but could not write (the store was held
     // and the run was killed) go again, before anything reads them. The note of that delete may not
@@ -155,6 +173,11 @@ void RequestManager::saveUid() {
     }
     defaults.setObject_forKey(uid_, "uid");
     defaults.setObject_forKey(UID_, "UID");
+    // The keep choice goes with its key, in the same file write; signed out there is none.
+    defaults.setObject_forKey(
+        uid_ ? std::optional<std::string>(signInKept_ ? "" : notKeptSignInOf(*uid_)) : std::nullopt,
+        kSignInNotKeptKey);
+    signInKept_ = true;
     // A sign-out holds on a full disk (its key's file is removed); a sign-in's key may not be written.
     keyWaitsForRoom_ = !defaults.synchronize() && uid_.has_value();
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.

@@ -105,6 +105,15 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // Whether the key the last saveUid() stored could not be written for want of room: it waits for
     // room (platform::WritesAwaitingRoom) and a kill before then signs the user out.
     bool signInKeyWaitsForRoom() const { return keyWaitsForRoom_; }
+    // Whether the sign-in stored under "uid" is one its user asked not to keep ("下次自动登录"
+    // unticked when it was made). The choice is the sign-in's own: saveUid() writes, with each key, a
+    // note naming it when it is not to be kept ("" when it is; none signed out), so a login screen
+    // opened and left later, or a registration after it, changes nothing of it. The note lives in the
+    // key's own file (a secret of the user defaults), written in one write with the key: no full disk
+    // leaves one without the other. A key stored before the note existed follows "isAutoLogin" as it
+    // stands: only a NO ends it.
+    static bool storedSignInNotKept();
+    static constexpr const char* kSignInNotKeptKey = "signInNotKept";
     // Posted by saveUid() on the main thread once a changed login key is written (a sign-out, a
     // refused key, another sign-in, the same account signing in again after its key ended). Whatever
     // outlives one sign-in (a tab root, a manager, a loaded-once flag, a list in memory) lets go of
@@ -241,9 +250,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
         BlockHandleIsSuccess block, BlockHandleFailure failed = {});
+    // Without an answer (offline, none came) `failed` learns why, or, when the caller gave none, the
+    // block gets NO.
     void requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
-        const std::string& ident, const std::string& uname, BlockHandleIsSuccess block);
+        const std::string& ident, const std::string& uname, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
     // A login or a registration is a sign-in attempt, and only the newest one may sign anyone in: an
     // attempt that another has begun after it changes nothing and calls nothing back when its reply
     // comes. A reply whose key is no text (absent, null, empty, true/false, a list or an object) is
@@ -795,10 +807,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(const std::string& tel,
                                                                  BlockHandleIsSuccess block,
                                                                  BlockHandleFailure failed = {});
-    void requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(const std::string& pwd,
-                                                                                const std::string& pwdTo,
-                                                                                const std::string& telCode,
-                                                                                BlockHandleIsSuccess block);
+    // The flag of the server's answer; without an answer (offline, none came) `failed` learns why, or,
+    // when the caller gave none, the block gets NO.
+    void requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
+        const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
+        BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // Binds the wallet with the authorisation code the chat app returned. A refusal goes to
     // `refused` with the server's message, when given (else NO); no reply: NO.
     void requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,
@@ -1119,6 +1132,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
 
     Text uid_;
     bool keyWaitsForRoom_ = false;
+    // The choice of the sign-in the next saveUid() writes a key for (Accounts::signIn): kept unless
+    // its user unticked "下次自动登录".
+    bool signInKept_ = true;
     Text UID_;
 
     std::shared_ptr<ListModel> model_;

@@ -146,8 +146,11 @@ struct RequestManager::Accounts {
     // one. The key first: storing it ends the sign-in before, whose profile and rights go with it
     // (saveUid); then this sign-in's own. Without its profile it has its user id alone, and shows and
     // sends no profile until its own comes (a kill before that: the next launch asks again).
+    // `kept`: the user's choice for this sign-in ("下次自动登录"); a sign-in made where nothing was
+    // asked is kept.
     static void signIn(RequestManager& m, const Grant& grant, const platform::Json* profile,
-                       const Text& account) {
+                       const Text& account, bool kept = true) {
+        m.signInKept_ = kept;
         m.setUid(grant.key);
         m.setUID(grant.UID);
         m.saveUid();
@@ -222,10 +225,11 @@ void RequestManager::
 void RequestManager::
     requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
-        const std::string& ident, const std::string& uname, BlockHandleIsSuccess block) {
+        const std::string& ident, const std::string& uname, BlockHandleIsSuccess block,
+        BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
-            tel, pwd, pwdTo, telCode, ident, uname, block));
+            tel, pwd, pwdTo, telCode, ident, uname, block, failed));
     platform::Parameters form = {{"tel", tel},         {"pwd", pwd},     {"pwdto", pwdTo},
                                  {"telcode", telCode}, {"ident", ident}, {"uname", uname}};
     addDevice(form, *user());
@@ -245,7 +249,8 @@ void RequestManager::
                                  if (block) block(true);
                              }),
          // The registration screen waits for this answer with its indicator up.
-         Accounts::ofAttempt(*this, attempt, replyblocks::noOnFailure(block)));
+         Accounts::ofAttempt(*this, attempt,
+                             failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block)));
 }
 
 void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::string& tel,
@@ -258,6 +263,10 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
     platform::Parameters form = {{"tel", tel}, {"pwd", pwd}};
     addDevice(form, *user());
     const Accounts::Attempt attempt = Accounts::beginAttempt(*this);
+    // The login screen's "下次自动登录" as the user taps 登录 (it stores each tap): this sign-in's
+    // choice, whatever a login screen opened while the answer is out stores.
+    auto& defaults = platform::UserDefaults::standard();
+    const bool kept = !defaults.objectForKey("isAutoLogin") || defaults.boolForKey("isAutoLogin");
     // Signed in without a profile is no sign-in: the key is not kept, and whoever was signed in stays.
     auto notLoaded = [block, profileNotLoaded] {
         if (profileNotLoaded) return profileNotLoaded();
@@ -266,7 +275,7 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
     POST(ReplyOwner::doer, apiURL("api/pub/login.ashx/?action=login"), form,
          Accounts::ofAttempt(
              *this, attempt,
-             [this, attempt, block, failed, notLoaded](const ServiceReply& reply) {
+             [this, attempt, block, failed, notLoaded, kept](const ServiceReply& reply) {
                  const auto grant = reply.codeIsText200() ? Accounts::grantIn(reply) : std::nullopt;
                  if (!grant) {
                      if (failed)
@@ -278,12 +287,12 @@ void RequestManager::requestWithTel_PassWord_BlockHandleIsSuccess(const std::str
                  Accounts::requestProfile(
                      *this, grant->key,
                      Accounts::ofAttempt(*this, attempt,
-                                         [this, grant, block, notLoaded](const ServiceReply& reply) {
+                                         [this, grant, block, notLoaded, kept](const ServiceReply& reply) {
                                              // No profile, one of another account or of no account
                                              // signs nobody in.
                                              const auto own = ownProfileIn(reply, grant->UID);
                                              if (!own || !own->account) return notLoaded();
-                                             Accounts::signIn(*this, *grant, own->datas, own->account);
+                                             Accounts::signIn(*this, *grant, own->datas, own->account, kept);
                                              if (block) block(true);
                                          }),
                      Accounts::ofAttempt(*this, attempt,

@@ -129,13 +129,13 @@ void RequestManager::requestForPhoneCodeWithPhoneNumber_BlockHandleIsSuccess(con
 }
 
 void RequestManager::requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
-    const std::string& pwd, const std::string& pwdTo, const std::string& telCode,
-    BlockHandleIsSuccess block) {
-    YZT_CONTINUE_ON_MAIN_THREAD(
-        requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(pwd, pwdTo, telCode, block));
+    const std::string& pwd, const std::string& pwdTo, const std::string& telCode, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
+    YZT_CONTINUE_ON_MAIN_THREAD(requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
+        pwd, pwdTo, telCode, block, failed));
     POST(ReplyOwner::doer, apiURL("api/pub/user/myqb.ashx?action=paypwd&key=%@", {uid()}),
          {{"pwd", pwd}, {"pwdto", pwdTo}, {"telcode", telCode}}, reportsCode200(block),
-         replyblocks::noOnFailure(block));
+         failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }
 
 void RequestManager::requestSetMyWeiXinWithWeixinOpenID_BlockHandleIsSuccess(const std::string& code,

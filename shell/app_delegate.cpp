@@ -330,16 +330,14 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
 }
 
 void AppDelegate::endSignInNotKept() {
-    auto& defaults = UserDefaults::standard();
-    // Only the user's NO ends it: a sign-in made where nothing was asked (a registration) or before
-    // the choice was ever offered is kept, as the box offers by default.
-    const bool notKept = defaults.objectForKey("isAutoLogin") && !defaults.boolForKey("isAutoLogin");
-    if (!notKept || !defaults.objectForKey("uid")) return;
+    // Only the user's NO for this very sign-in ends it (its note, written with its key): a sign-in
+    // made where nothing was asked (a registration), before the choice was ever offered, or kept by a
+    // choice that a later visit of the login screen changed, is kept.
+    if (!RequestManager::storedSignInNotKept()) return;
     // It ends as every sign-in does (saveUid), so that what it loaded for itself does not wait in
     // the store for whoever uses the app signed out next; the user id stays, as the key alone goes.
     auto manager = RequestManager::shareWithMessagesManager();
     manager->setUid(std::nullopt);
-    manager->setUID(defaults.stringForKey("UID"));
     manager->saveUid();
 }
 

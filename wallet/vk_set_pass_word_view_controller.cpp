@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kSendCode = "发送验证码";
 // A code request refused without a word of the server's.
 constexpr const char* kCodeNotSent = "获取验证码失败";
+constexpr const char* kSetRefused = "设置失败";
+// A password whose setting went out and got no answer: the server may have taken it.
+constexpr const char* kSetNotKnown = "未收到回应，密码设置结果暂未确认";
 
 std::shared_ptr<TextField> field(const Rect& frame, const std::string& placeholder, KeyboardType keyboard) {
     auto f = View::create<TextField>(frame);
@@ -215,12 +218,19 @@ void VKSetPassWordViewController::nextState() {
     requestManager_->requestSetPayPWDWithFirstpwd_Secoundpwd_PhoneCode_BlockHandleIsSuccess(
         firstPWTF_->text(), secondPWTF_->text(), codeTF_->text(),
         [weak, waiting, doer = requestManager_->doer()](bool isSuccess) {
-            // A refusal and a missing reply alike take the indicator down.
             waiting->release();
             // What the server did is its setter's whether or not the screen is still there (the user
             // may have gone back meanwhile): recorded and said all the same.
             passwordSetReplied(isSuccess, RequestManager::shareWithMessagesManager()->isSignedInAs(doer),
                                weak.lock());
+        },
+        // No answer: the server may have set it. Nothing is recorded (the next wallet read tells),
+        // and the user learns it is not known, or, offline, why nothing was sent.
+        [weak, waiting](const RequestFailure& failure) {
+            waiting->release();
+            auto screen = weak.lock();
+            ToastHelper::showError_toView(notKnownFailureText(failure, kSetRefused, kSetNotKnown),
+                                          screen && screen->isOnTop() ? screen->view() : nullptr);
         });
 }
 
@@ -234,7 +244,7 @@ void VKSetPassWordViewController::passwordSetReplied(
     const bool shown = screen && screen->isOnTop();
     if (!isSuccess) {
         // Said on the screen, or over the window once the screen is gone.
-        ToastHelper::showError_toView("设置失败", shown ? screen->view() : nullptr);
+        ToastHelper::showError_toView(kSetRefused, shown ? screen->view() : nullptr);
         return;
     }
     // The screen is on its way out, or gone: the message shows over the whole window.

@@ -61,7 +61,9 @@ std::filesystem::path UserDefaults::secretFilePath() {
 }
 
 bool UserDefaults::isSecretKey(const std::string& key) {
-    return key == "uid";
+    // The login key, and the note of whether its sign-in outlives the app, which must be written in
+    // the same file write as the key.
+    return key == "uid" || key == "signInNotKept";
 }
 
 void UserDefaults::followHome() {

@@ -839,6 +839,33 @@ TEST_F(ProfileCompletionTest, ARefusedRegistrationGivesTheStepBack) {
     EXPECT_EQ(top(), three);
 }
 
+// A registration that went out and got no answer may have made the account: said as not known, never
+// as failed; offline nothing went out and the network is the reason. The step stays for another try.
+TEST_F(ProfileCompletionTest, ARegistrationWithoutAnAnswerIsSaidNotKnown) {
+    const struct {
+        const char* name;
+        bool offline;
+        const char* said;
+    } cases[] = {{"HTTP 500", false, "未收到回应，注册结果暂未确认，请尝试登录"},
+                 {"offline", true, "网络异常！"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.offline) server().setReply(kLogin, "register", Reply{500, "oops"});
+        auto three = openThree(3);
+        choosePicture(*three);
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        ui->tap(Query::text("完成注册"));
+        ASSERT_TRUE(runUntil([&] { return toastShows(c.said); }));
+        offline.reset();
+        EXPECT_FALSE(toastShows("注册失败"));
+        ui->advance(2);
+        EXPECT_FALSE(toastShows("正在注册"));
+        EXPECT_EQ(top(), three);
+        server().clearReplies();
+    }
+}
+
 TEST_F(ProfileCompletionTest, FiveScreensLeaveToTheTabRoot) {
     auto three = openThree(4);
     auto tabRoot = nav->viewControllers()[0];

@@ -402,6 +402,23 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForAFlagThatSaysNo) {
     EXPECT_EQ(server().requestsTo(kLogin, "checklogin")[0].param("key"), "key-abc");
 }
 
+// A key refused in a later run than the one that signed in (the app was killed and launched again in
+// between): the key goes and the stored user id stays, as in the run that signed in.
+TEST_F(AccountsTest, AKeyRefusedOnALaterLaunchKeepsTheStoredUserId) {
+    defaults().setObject_forKey(std::string("key-abc"), "uid");
+    defaults().setObject_forKey(std::string("10001"), "UID");
+    ASSERT_TRUE(defaults().synchronize());
+    auto later = RequestManager::create(manager().context());
+    server().setReply(kLogin, "checklogin", R"({"code":"200","datas":"false"})");
+    FlagCalls calls;
+    later->requestUserKeyCanUseBlockHandleIsSuccess(calls.block());
+    waitUntil([&] { return later->requestsInFlight() == 0; });
+    EXPECT_EQ(calls.flags, std::vector<bool>{false});
+    defaults().reload();
+    EXPECT_FALSE(defaults().objectExists("uid"));
+    EXPECT_EQ(defaults().stringForKey("UID"), "10001");
+}
+
 // --- which sign-in: only the newest attempt signs anyone in, and only with its account's profile ---
 
 namespace {

@@ -69,7 +69,12 @@ class AppDelegateTest : public LaunchTest {
     void openChatResult(const ChatResponse& response) {
         EXPECT_TRUE(Application::shared().handleOpenURL(ChatApp::callbackURLFor(response)));
     }
-    void signedInBeforeLaunch() { UserDefaults::standard().setObject_forKey(std::string(kKey), "uid"); }
+    // A key stored as a run before the keep note left it (the note of an earlier case of the test, in
+    // the same home, names no sign-in of this one).
+    void signedInBeforeLaunch() {
+        UserDefaults::standard().setObject_forKey(std::string(kKey), "uid");
+        UserDefaults::standard().removeObjectForKey(RequestManager::kSignInNotKeptKey);
+    }
     // Launched signed in, as the user 501 the posts of an earlier run were written by.
     void launchSignedInAsWriter501() {
         signedInBeforeLaunch();
@@ -126,6 +131,19 @@ class AppDelegateTest : public LaunchTest {
         ASSERT_EQ(handedOver, true);
     }
     size_t ordersSent(const char* action) { return server().requestsTo(kOrder, action).size(); }
+    // The payer signs in (again) on the login screen with "下次自动登录" as `ticked`.
+    void signInWithTheChoice(bool ticked) {
+        server().setReply("/api/pub/login.ashx", "login",
+                          std::string(R"({"code":"200","UID":"10001","datas":")") + kKey + "\"}");
+        server().setReply("/api/pub/user/userinfo.ashx", "getinfo",
+                          R"({"code":"200","datas":{"ID":10001,"NickName":"甲农户"}})");
+        UserDefaults::standard().setBool_forKey(ticked, "isAutoLogin");
+        std::optional<bool> signedIn;
+        RequestManager::shareWithMessagesManager()->requestWithTel_PassWord_BlockHandleIsSuccess(
+            "13800000001", "password-a", [&](bool ok) { signedIn = ok; });
+        waitUntil([&] { return signedIn.has_value(); });
+        ASSERT_EQ(signedIn, true);
+    }
     // The order each check asked for, in the order the checks came.
     std::vector<std::string> ordersChecked() {
         std::vector<std::string> paySNs;
@@ -1475,8 +1493,8 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
         payerSignedInBeforeLaunch();
         UserDefaults::standard().removeObjectForKey("isAutoLogin");
         launch();
-        // The choice made during the run (a sign-in on the login screen).
-        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
+        // The choice made during the run, with a sign-in on the login screen (the same account).
+        signInWithTheChoice(autoLogin);
         // The home grid the sign-in loaded for itself.
         auto context = delegate()->managedObjectContext();
         ASSERT_TRUE(context);
@@ -1528,6 +1546,52 @@ TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
             Application::shared().terminate();
             EXPECT_TRUE(UserDefaults::standard().stringForKey("uid").has_value()) << "kept at the end too";
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// "下次自动登录" is the choice of the sign-in made with it: a login screen opened and left afterwards
+// (which shows the box ticked, or where the user unticks it without signing in) changes nothing of
+// that sign-in, and a registration, which asks nothing, is kept whatever an earlier sign-in chose.
+TEST_F(AppDelegateTest, TheKeepChoiceBelongsToTheSignInItWasMadeWith) {
+    const struct {
+        const char* name;
+        bool tickedAtSignIn;
+        std::optional<bool> boxAfter;  // the box as a later visit of the login screen left it
+        bool registerAfterSignOut;
+        bool kept;
+    } cases[] = {
+        {"unticked", false, std::nullopt, false, false},
+        {"unticked, the login screen opened again", false, true, false, false},
+        {"ticked, the box unticked later without a sign-in", true, false, false, true},
+        {"unticked, signed out, then a registration", false, std::nullopt, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().removeObjectForKey("uid");
+        launch();
+        server().setReply("/api/pub/login.ashx", "register", R"({"code":200,"UID":"20002","datas":"key-b"})");
+        auto manager = RequestManager::shareWithMessagesManager();
+        signInWithTheChoice(c.tickedAtSignIn);
+        if (c.boxAfter) UserDefaults::standard().setBool_forKey(*c.boxAfter, "isAutoLogin");
+        if (c.registerAfterSignOut) {
+            manager->setUid(std::nullopt);
+            manager->setUID(std::nullopt);
+            manager->saveUid();
+            std::optional<bool> registered;
+            manager
+                ->requestBeforLoginWithTel_Password_PasswordSecound_TelCode_ident_uname_BlockHandleIsSuccess(
+                    "13905367788", "yinonghu-2016", "yinonghu-2016", "204817", "1", "乙农户",
+                    [&](bool ok) { registered = ok; });
+            waitUntil([&] { return registered.has_value(); });
+            ASSERT_EQ(registered, true);
+        }
+        settle();
+        relaunch();
+        settle();
+        EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), c.kept);
         TearDown();
         SetUp();
     }

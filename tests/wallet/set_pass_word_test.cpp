@@ -187,17 +187,29 @@ TEST_F(SetPassWordTest, ASubmissionSendsTheThreeValuesAndOnSuccessMarksThePasswo
     EXPECT_FALSE(shows("正在设置，请稍候！"));
 }
 
+// A refusal is a failure; a setting that went out and got no answer may have been taken, and is said
+// as not known; offline, nothing went out and the network is the reason. None records a password.
 TEST_F(SetPassWordTest, ARefusalOrNoReplyTakesTheIndicatorDownAndStays) {
-    for (const sampleserver::Reply& reply :
-         {sampleserver::Reply{200, R"({"code":"-1","message":"验证码错误"})"},
-          sampleserver::Reply{500, ""}}) {
-        server().setReply(kWallet, "paypwd", reply);
+    const struct {
+        const char* what;
+        std::optional<sampleserver::Reply> reply;  // none: offline
+        const char* said;
+    } cases[] = {
+        {"refused", sampleserver::Reply{200, R"({"code":"-1","message":"验证码错误"})"}, "设置失败"},
+        {"HTTP 500", sampleserver::Reply{500, ""}, "未收到回应，密码设置结果暂未确认"},
+        {"offline", std::nullopt, "网络异常！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reply) server().setReply(kWallet, "paypwd", *c.reply);
         auto screen = openScreen();
         typeInto(screen->firstPWTF(), "111111");
         typeInto(screen->secondPWTF(), "111111");
+        setOffline(!c.reply);
         ui().tap(screen->nextStateButton());
         settle();
-        EXPECT_EQ(toastIcon("设置失败"), "error.png") << reply.status;
+        setOffline(false);
+        EXPECT_EQ(toastIcon(c.said), "error.png");
         EXPECT_FALSE(shows("正在设置，请稍候！"));
         EXPECT_FALSE(wallet().isSetPWD());
         EXPECT_EQ(top(), screen);
