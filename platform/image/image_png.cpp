@@ -37,8 +37,9 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 }
 
 // The header is complete: every format becomes 8-bit RGBA in sRGB, interlaced passes are combined.
-// The colours are libpng's simplified reader's: samples scaled (not cut) from 16 bits, and a file's
-// gamma turned into sRGB's; without one, 8-bit samples are taken as sRGB, 16-bit ones as linear.
+// Samples are scaled (not cut) from 16 bits, and a file's gamma turned into sRGB's; a file without
+// one is taken as sRGB whatever its depth, as phones and browsers show it (libpng's simplified reader
+// would take untagged 16-bit samples as linear, and wash them out).
 void onPngInfo(png_structp png, png_infop info) {
     auto* job = static_cast<PngReadJob*>(png_get_progressive_ptr(png));
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -57,8 +58,7 @@ void onPngInfo(png_structp png, png_infop info) {
     job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const int colorType = png_get_color_type(png, info);
     double fileGamma = 0;
-    if (!png_get_gAMA(png, info, &fileGamma))
-        fileGamma = png_get_bit_depth(png, info) == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB;
+    if (!png_get_gAMA(png, info, &fileGamma)) fileGamma = PNG_DEFAULT_sRGB;
     png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
     png_set_expand(png);
     png_set_scale_16(png);
