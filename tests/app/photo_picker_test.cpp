@@ -12,6 +12,7 @@
 #include "app/ll_local_photo_libray_view_controller.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
@@ -49,6 +50,7 @@ class PhotoPickerTest : public AppTest {
         Storyboard::removeAll();
         ClassRegistry::removeAll();
         SomeEssentialWords::resetSharedForTesting();
+        Settings::shared().unset("photoLibraryAccess");
         AppTest::TearDown();
     }
 
@@ -174,6 +176,8 @@ TEST_F(PhotoPickerTest, DoneHandsOverTheTickedPhotosInGridOrderAndSkipsUnreadabl
     EXPECT_TRUE(picker->isLoadingPhotos());
     ASSERT_TRUE(runUntil([&] { return nav->topViewController() == root; }));
     ui->runUntilIdle();
+    // The photo that could not be read is said, not dropped in silence.
+    EXPECT_TRUE(ui->exists(Query::text("有1张照片无法读取，未能添加")));
     const auto& images = words().imagesArr();
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0], kept);
@@ -309,6 +313,23 @@ TEST_F(PhotoPickerTest, PreviewShowsTheTickedPhotosInTheOrderOfTicking) {
     picker->hidePreView();
     EXPECT_TRUE(picker->doPreview());
     EXPECT_TRUE(pager->isHidden());
+}
+
+// With the photos refused, the grid and the album list say so and where to allow it, instead of
+// showing an empty grid or a bare list.
+TEST_F(PhotoPickerTest, RefusedPhotoAccessIsSaidOnTheGridAndTheAlbumList) {
+    addPhoto("A", "a0.png", 0);
+    Settings::shared().set("photoLibraryAccess", "denied");
+    auto picker = openPicker(0);
+    const auto notice = Query::text("无法访问照片\n请在手机的“设置 > 隐私 > 照片”中允许访问");
+    EXPECT_TRUE(ui->exists(notice));
+    ui->tap(Query::text("返回"));
+    ui->advance(1);
+    auto albums = std::dynamic_pointer_cast<LLLocalPhotoLibrayViewController>(nav->topViewController());
+    ASSERT_TRUE(albums);
+    ui->runUntilIdle();
+    EXPECT_TRUE(ui->exists(notice));
+    EXPECT_TRUE(albums->photoInfo().empty());
 }
 
 }  // namespace
