@@ -73,8 +73,8 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
     static const char* const setup[] = {
-        "screen",       "clock",     "defaults",  "defaults-remove", "photo",      "document",
-        "reply",        "hold",      "offline",   "online",          "hold-store", "release-store",
+        "screen",       "clock",     "defaults",  "defaults-remove", "photo",       "document",
+        "reply",        "hold",      "offline",   "online",          "hold-store",  "release-store",
         "settle-limit", "disk-full", "disk-room", "drop-reused",     "keep-reused", "setting"};
     for (const char* name : setup)
         if (word == name) return true;
