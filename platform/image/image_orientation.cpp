@@ -8,8 +8,11 @@ namespace platform {
 int exifOrientation(const uint8_t* segment, size_t size) {
     static constexpr uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
     if (!segment || size < sizeof kExif + 8 || std::memcmp(segment, kExif, sizeof kExif) != 0) return 1;
-    const uint8_t* tiff = segment + sizeof kExif;
-    const size_t length = size - sizeof kExif;
+    return tiffOrientation(segment + sizeof kExif, size - sizeof kExif);
+}
+
+int tiffOrientation(const uint8_t* tiff, size_t length) {
+    if (!tiff || length < 8) return 1;
     bool bigEndian;
     if (tiff[0] == 'I' && tiff[1] == 'I')
         bigEndian = false;

@@ -12,6 +12,8 @@ namespace platform {
 // The orientation (1…8) in the TIFF data of an EXIF APP1 segment (the segment's bytes after its
 // length, starting with "Exif\0\0"); 1 when it holds none or cannot be read.
 int exifOrientation(const uint8_t* segment, size_t size);
+// The same, of the TIFF data alone (from "II" or "MM" on), as a PNG's eXIf chunk holds it.
+int tiffOrientation(const uint8_t* tiff, size_t length);
 
 // Whether the orientation swaps width and height (5…8).
 inline bool orientationSwapsSides(int orientation) {

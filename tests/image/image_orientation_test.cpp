@@ -16,6 +16,7 @@
 
 #include "platform/image/image.h"
 #include "platform/image/image_orientation.h"
+#include "tests/image/image_samples.h"
 #include "tests/image/jpeg_samples.h"
 
 using platform::Image;
@@ -185,6 +186,99 @@ TEST(ImageOrientation, APanoramaPastTheSideLimitDecodesSmaller) {
 
     std::vector<uint8_t> flat(size_t(w) * h, 128);
     EXPECT_FALSE(Image::decode(imagetest::rawJpeg(w, h, 1, JCS_GRAYSCALE, flat.data(), {.quality = 50})));
+}
+
+// The PNG with an eXIf chunk (an EXIF segment's TIFF data, as phones and editors write it) right
+// after its header.
+std::string withExifChunk(const std::string& png, int orientation, bool bigEndian = false) {
+    const std::string chunk = "eXIf" + exifSegment(orientation, bigEndian).substr(4 + 6);
+    const auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16 & 255), char(v >> 8 & 255), char(v & 255)};
+    };
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())));
+    constexpr size_t kPastHeader = 8 + 25;  // the signature, then IHDR's length, name, 13 bytes and CRC
+    return png.substr(0, kPastHeader) + be32(uint32_t(chunk.size() - 4)) + chunk + be32(crc) +
+           png.substr(kPastHeader);
+}
+
+TEST(ImageOrientation, APngTurnsUprightByItsExifChunkAsAJpegDoes) {
+    const std::string stored = quadrants(128, 64)->encodePNG();
+    for (const bool bigEndian : {false, true}) {
+        for (const auto& c : kOrientations) {
+            SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (bigEndian ? " MM" : " II"));
+            const std::string png = withExifChunk(stored, c.orientation, bigEndian);
+            const int w = c.swaps ? 64 : 128, h = c.swaps ? 128 : 64;
+            ImagePtr whole = Image::decode(png);
+            expectUpright(whole, c.shown);
+            EXPECT_EQ(whole->pixelWidth(), w);
+            EXPECT_EQ(whole->pixelHeight(), h);
+            expectUpright(Image::decodePartial(png), c.shown);
+            expectUpright(Image::decodeShown(png, w / 2, h / 2), c.shown);
+            expectUpright(Image::thumbnail(png, w / 4, h / 4), c.shown);
+            ImagePtr fitted = Image::decodeFitting(png, w / 2, h / 2);
+            expectUpright(fitted, c.shown);
+            EXPECT_EQ(fitted->pixelWidth(), w / 2);
+            EXPECT_EQ(fitted->pixelHeight(), h / 2);
+        }
+    }
+    // A chunk that holds no orientation leaves the picture as stored.
+    std::string foreign = withExifChunk(stored, 6);
+    foreign[foreign.find("eXIf") + 4] = 'X';  // neither "II" nor "MM"
+    const int asStored[4] = {0, 1, 2, 3};
+    expectUpright(Image::decode(foreign), asStored);
+}
+
+// A grey w x h PNG whose grey rises left to right under noise: bytes in proportion to its pixels.
+std::string noisyGreyPng(int w, int h) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, imagetest::detail::appendPngBytes, imagetest::detail::flushNoPngBytes);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    std::mt19937 random(11);
+    std::vector<png_byte> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[size_t(x)] = png_byte((random() & 0x3F) + int64_t(w > 1 ? x : y) * 128 / (w > 1 ? w : h));
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A PNG panorama or long screenshot past the side limit, its bytes in proportion to its pixels, is
+// taken smaller (by the least whole factor that brings it within), upright; a 1-pixel strip too. One
+// whose bytes are far fewer than its pixels is still refused.
+TEST(ImageOrientation, APngPastTheSideLimitDecodesSmaller) {
+    constexpr int w = 20000, h = 1000;
+    const std::string panorama = noisyGreyPng(w, h);
+    ASSERT_GT(int64_t(panorama.size()) * Image::kPixelsPerEncodedByte, int64_t(w) * h);
+    ImagePtr image = Image::decode(panorama);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), w / 2);
+    EXPECT_EQ(image->pixelHeight(), h / 2);
+    EXPECT_LT(image->pixelAt(200, 250).r + 40, image->pixelAt(w / 2 - 200, 250).r);
+    EXPECT_GT(Image::decodeMemory(panorama), 0);
+    ImagePtr tile = Image::decodeFitting(panorama, 256, 256);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->pixelWidth(), 256);
+    ImagePtr turned = Image::decode(withExifChunk(panorama, 6));
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->pixelWidth(), h / 2);
+    EXPECT_EQ(turned->pixelHeight(), w / 2);
+    EXPECT_LT(turned->pixelAt(250, 200).r + 40, turned->pixelAt(250, w / 2 - 200).r);
+
+    ImagePtr strip = Image::decode(noisyGreyPng(1, 40000));
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->pixelWidth(), 1);
+    EXPECT_EQ(strip->pixelHeight(), 40000 / 3 + 1);
+    EXPECT_LT(strip->pixelAt(0, 100).r + 40, strip->pixelAt(0, strip->pixelHeight() - 100).r);
+
+    EXPECT_FALSE(Image::decode(imagetest::flatPng(w, h)));
 }
 
 }  // namespace
