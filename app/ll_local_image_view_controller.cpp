@@ -72,6 +72,15 @@ AssetPtr lookUpAndWait(const AssetsLibrary& library, const std::string& url) {
     }
 }
 
+// An article's picture: the whole image at screen width (W points, at scale 1). One taller than the
+// side limit at that width (a long screenshot, a strip) is as tall as the limit, its width in
+// proportion, rather than no picture at all.
+Size articlePictureSize(const Image& image, double W) {
+    const double height = W * image.height() / image.width();
+    if (height <= Image::kMaxSide) return {W, height};
+    return {std::max(1.0, std::floor(W * Image::kMaxSide / height)), double(Image::kMaxSide)};
+}
+
 }  // namespace
 
 LLLocalImageViewController::LLLocalImageViewController() = default;
@@ -197,6 +206,9 @@ void LLLocalImageViewController::viewWillAppear(bool animated) {
     ++visit_;
     maxImageCount_ = words_->numberOfSelectImages() - static_cast<int64_t>(words_->imagesArr().size());
     mCollectionView_->reloadData();
+    // A refusal said on an earlier visit may have been lifted since; this visit's search says it again
+    // if not.
+    picturewords::hidePhotoAccessRefused(view());
     if (words_->doSearchAllPhotos())
         searchAllPhotos();
     else
@@ -414,14 +426,13 @@ void LLLocalImageViewController::footBtnClick() {
         for (const std::string& url : ticked) {
             AssetPtr asset = lookUpAndWait(*library, url);
             ImagePtr image = asset ? asset->fullScreenImage() : nullptr;
+            if (image && !keepFullScreen)
+                image = thumbnailWithImageWithoutScale_size(image, articlePictureSize(*image, W));
             if (!image) {
                 ++unreadable;
                 continue;
             }
-            if (!keepFullScreen)
-                image =
-                    thumbnailWithImageWithoutScale_size(image, Size(W, W * image->height() / image->width()));
-            if (image) images.push_back(std::move(image));
+            images.push_back(std::move(image));
         }
         dispatchMain([weak, images = std::move(images), unreadable]() mutable {
             auto self = weak.lock();

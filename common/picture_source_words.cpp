@@ -32,6 +32,12 @@ std::shared_ptr<Label> showPhotoAccessRefused(const std::shared_ptr<View>& over)
     return notice;
 }
 
+void hidePhotoAccessRefused(const std::shared_ptr<View>& over) {
+    if (!over) return;
+    for (const auto& sub : over->subviews())
+        if (sub->accessibilityIdentifier() == kAccessNoticeId) sub->setHidden(true);
+}
+
 std::string unreadablePhotos(size_t count) {
     return "有" + std::to_string(count) + "张照片无法读取，未能添加";
 }

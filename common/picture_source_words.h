@@ -22,6 +22,8 @@ inline constexpr const char* kCameraUnavailableMessage = "这台手机没有可�
 // A notice over `over` (covering it, centred, touch passing through) saying the photos cannot be
 // read and where to allow it; a second call shows the one already there.
 std::shared_ptr<platform::Label> showPhotoAccessRefused(const std::shared_ptr<platform::View>& over);
+// Takes the notice away once the photos can be read again (access allowed since it was shown).
+void hidePhotoAccessRefused(const std::shared_ptr<platform::View>& over);
 // "有N张照片无法读取，未能添加": photos ticked that could not be read when the pick ended.
 std::string unreadablePhotos(size_t count);
 // An alert on `screen` that there is no camera to take the picture with.
