@@ -28,7 +28,7 @@ struct PngReadJob {
     // The last row of the image (of its last pass) has been read.
     bool complete = false;
     std::vector<uint8_t> pixels;  // clear where no row arrived
-    int orientation = 1;          // from an eXIf chunk before the image data, as phones write it
+    int orientation = 1;          // from an eXIf chunk before the image data (pngExifOrientation)
 };
 
 void ignorePngWarning(png_structp, png_const_charp) {}
@@ -49,10 +49,6 @@ void onPngInfo(png_structp png, png_infop info) {
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || int64_t(w) * h > Image::pixelsAllowed(job->bytes.size()))
         png_error(png, "image too large");
-    png_uint_32 exifLength = 0;
-    png_bytep exif = nullptr;
-    if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif)
-        job->orientation = tiffOrientation(exif, exifLength);
     bool allocated = true;
     try {
         job->pixels.assign(size_t(w) * h * 4, 0);
@@ -159,7 +155,24 @@ PngRead feedPng(PngReadJob* job, size_t dataEnd) {
     return read;
 }
 
+// The orientation in an eXIf chunk before the image data (libpng's progressive reader passes eXIf
+// over as a chunk it does not know); 1 without one.
+int pngExifOrientation(std::string_view bytes) {
+    size_t at = 8;  // past the signature
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+        const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        const std::string_view name = bytes.substr(at + 4, 4);
+        if (name == "IDAT" || length > bytes.size() - at - 8) return 1;
+        if (name == "eXIf")
+            return tiffOrientation(reinterpret_cast<const uint8_t*>(bytes.data() + at + 8), length);
+        at += 12 + size_t(length);
+    }
+    return 1;
+}
+
 PngRead readPng(PngReadJob* job) {
+    job->orientation = pngExifOrientation(job->bytes);
     return feedPng(job, imageDataEnd(job->bytes));
 }
 
