@@ -1,6 +1,7 @@
 #include "app/ll_local_image_collection_view_cell.h"
 
 #include "platform/device/photo_library.h"
+#include "platform/foundation/dispatch.h"
 
 using namespace platform;
 
@@ -54,9 +55,16 @@ void LLLocalImageCollectionViewCell::sendValue(const Json& record) {
         AssetsLibrary().assetForURL(
             url,
             [weak, url](const AssetPtr& asset) {
-                auto self = weak.lock();
-                if (!self || !asset || self->url_ != url) return;
-                self->imageView_->setImage(asset->aspectRatioThumbnail());
+                if (!asset) return;
+                // Decoded on a worker (at the scale the tile needs); lands only on a cell still
+                // showing this photo.
+                dispatchGlobal([weak, url, asset] {
+                    ImagePtr thumbnail = asset->aspectRatioThumbnail();
+                    dispatchMain([weak, url, thumbnail] {
+                        auto self = weak.lock();
+                        if (self && self->url_ == url) self->imageView_->setImage(thumbnail);
+                    });
+                });
             },
             [](const Error&) {});
     }

@@ -7,6 +7,8 @@
 
 #include "app/ll_local_image_collection_view_cell.h"
 #include "app/ll_local_photo_libray_view_controller.h"
+#include "common/picture_source_words.h"
+#include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/dispatch.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/window.h"
 #include "service/some_essential_words.h"
 
 using namespace platform;
@@ -67,6 +70,15 @@ AssetPtr lookUpAndWait(const AssetsLibrary& library, const std::string& url) {
     } catch (const std::future_error&) {
         return nullptr;  // the main loop went away with the answer
     }
+}
+
+// An article's picture: the whole image at screen width (W points, at scale 1). One taller than the
+// side limit at that width (a long screenshot, a strip) is as tall as the limit, its width in
+// proportion, rather than no picture at all.
+Size articlePictureSize(const Image& image, double W) {
+    const double height = W * image.height() / image.width();
+    if (height <= Image::kMaxSide) return {W, height};
+    return {std::max(1.0, std::floor(W * Image::kMaxSide / height)), double(Image::kMaxSide)};
 }
 
 }  // namespace
@@ -194,6 +206,9 @@ void LLLocalImageViewController::viewWillAppear(bool animated) {
     ++visit_;
     maxImageCount_ = words_->numberOfSelectImages() - static_cast<int64_t>(words_->imagesArr().size());
     mCollectionView_->reloadData();
+    // A refusal said on an earlier visit may have been lifted since; this visit's search says it again
+    // if not.
+    picturewords::hidePhotoAccessRefused(view());
     if (words_->doSearchAllPhotos())
         searchAllPhotos();
     else
@@ -229,7 +244,9 @@ void LLLocalImageViewController::searchAllPhotos() {
             auto self = weak.lock();
             if (self && group && self->visit_ == visit) self->addPhotosOfGroup(*group);
         },
-        [](const Error&) {});
+        [weak](const Error&) {
+            if (auto self = weak.lock()) picturewords::showPhotoAccessRefused(self->view());
+        });
 }
 
 void LLLocalImageViewController::searchOneLibrayForPhotos() {
@@ -243,7 +260,9 @@ void LLLocalImageViewController::searchOneLibrayForPhotos() {
             if (self && group && self->visit_ == visit && group->name() == album)
                 self->addPhotosOfGroup(*group);
         },
-        [](const Error&) {});
+        [weak](const Error&) {
+            if (auto self = weak.lock()) picturewords::showPhotoAccessRefused(self->view());
+        });
 }
 
 // --- grid ---
@@ -402,18 +421,27 @@ void LLLocalImageViewController::footBtnClick() {
     // the main loop, so the main thread never waits.
     dispatchGlobal([weak, library, ticked = std::move(ticked), keepFullScreen, W] {
         std::vector<ImagePtr> images;
+        // Ticked photos gone or unreadable since they were listed: said, never dropped in silence.
+        size_t unreadable = 0;
         for (const std::string& url : ticked) {
             AssetPtr asset = lookUpAndWait(*library, url);
-            if (!asset) continue;
-            ImagePtr image = asset->fullScreenImage();
-            if (!image) continue;
-            if (!keepFullScreen)
-                image =
-                    thumbnailWithImageWithoutScale_size(image, Size(W, W * image->height() / image->width()));
-            if (image) images.push_back(std::move(image));
+            ImagePtr image = asset ? asset->fullScreenImage() : nullptr;
+            if (image && !keepFullScreen)
+                image = thumbnailWithImageWithoutScale_size(image, articlePictureSize(*image, W));
+            if (!image) {
+                ++unreadable;
+                continue;
+            }
+            images.push_back(std::move(image));
         }
-        dispatchMain([weak, images = std::move(images)]() mutable {
-            if (auto self = weak.lock()) self->handOver(std::move(images));
+        dispatchMain([weak, images = std::move(images), unreadable]() mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            // On the window: the grid leaves as the photos are handed over.
+            if (unreadable > 0)
+                ToastHelper::showHint_icon_view_afterDelay(picturewords::unreadablePhotos(unreadable),
+                                                           std::nullopt, self->view()->window(), 2);
+            self->handOver(std::move(images));
         });
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ll_local_photo_libray_cell.h"
+#include "common/picture_source_words.h"
 #include "platform/device/photo_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -57,7 +58,9 @@ void LLLocalPhotoLibrayViewController::gatherAlbums() {
             }
             self->tableView_->reloadData();
         },
-        [](const Error&) {});
+        [weak](const Error&) {
+            if (auto self = weak.lock()) picturewords::showPhotoAccessRefused(self->view());
+        });
 }
 
 void LLLocalPhotoLibrayViewController::setFrameTitle() {

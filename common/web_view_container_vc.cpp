@@ -8,6 +8,7 @@
 #include "common/failure_text.h"
 #include "common/notification_names.h"
 #include "common/photo_cotent_view.h"
+#include "common/picture_source_words.h"
 #include "common/toast_helper.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
@@ -385,8 +386,12 @@ void WebViewContainerVC::selectUserHeaderImageWithFormat(double format, const Br
         AlertAction::create("相机", AlertActionStyle::Default, [weak, format, ask](AlertAction&) {
             auto self = weak.lock();
             if (!self || !self->controller_) return;
-            // No camera: nothing to take a picture with, and nothing to answer.
-            if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) return;
+            // No camera: said, and the page told its pick ended with no picture.
+            if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera)) {
+                self->execCallback(ask.frame, ask.callbackId, "false");
+                picturewords::sayCameraUnavailable(*self);
+                return;
+            }
             self->controller_->setSourceType(ImagePickerSourceType::Camera);
             self->importPhotoWithFormat(format, ask);
         }));

@@ -6,6 +6,7 @@
 
 #include "common/app_links.h"
 #include "common/notification_names.h"
+#include "common/picture_source_words.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"
@@ -443,6 +444,8 @@ void VKAskQuetionViewController::pickImage(Control*) {
         if (self->isCameraAvailable() && (self->isFrontCameraAvailable() || self->isRearCameraAvailable())) {
             picker->setSourceType(ImagePickerSourceType::Camera);
             self->present(picker, true);
+        } else {
+            picturewords::sayCameraUnavailable(*self);
         }
     }));
     alert->addAction(AlertAction::create("相册", AlertActionStyle::Destructive, [weak](AlertAction&) {

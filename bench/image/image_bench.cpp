@@ -10,6 +10,8 @@
 // pixels under compressed text chunks that inflate to gigabytes, and an 8192 x 8192 progressive JPEG
 // of 1.7 MB, whole as the loader decoded it before, at a list cell's size as it does now, and three of
 // them at once, before on three threads and now through the loader's decode budget.
+// And the photo library's grid: twelve 256-pixel tiles of a 12-megapixel photo, decoded whole then
+// scaled (before) and at the decoder's scale near the tile (now), against tiles of the 800 x 600 photo.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -295,6 +297,65 @@ void BM_OrdinaryJpegShown(benchmark::State& state) {
 }
 BENCHMARK(BM_OrdinaryJpegShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// --- photo library tiles: a grid of large photos against a grid of small ones ---
+
+// A 12-megapixel phone photo (4000 x 3000), made as makePhotoJpeg() makes its picture.
+const std::string& phonePhotoJpeg() {
+    static const std::string bytes = [] {
+        const int w = 4000, h = 3000;
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        std::mt19937 random(5);
+        std::uniform_int_distribution<int> noise(-12, 12);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double leaf = 0.5 + 0.5 * std::sin(x * 0.005) * std::cos(y * 0.004);
+                uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(std::clamp(int(60 + 120 * leaf) + noise(random), 0, 255));
+                p[1] = uint8_t(std::clamp(int(90 + 150 * leaf) + noise(random), 0, 255));
+                p[2] = uint8_t(std::clamp(int(40 + 60 * (1 - leaf)) + noise(random), 0, 255));
+                p[3] = 255;
+            }
+        return platform::Image::fromPixels(w, h, std::move(px))->encodeJPEG(0.85);
+    }();
+    return bytes;
+}
+
+constexpr int kTilePhotos = 12;
+constexpr int kTileSide = 256;  // the photo library's thumbnail side
+
+// Twelve tiles of the photo, as the library made them before: each photo decoded whole, then scaled.
+bool tilesWhole(const std::string& bytes) {
+    for (int i = 0; i < kTilePhotos; ++i) {
+        auto image = platform::Image::decode(bytes);
+        if (!image || !image->scaledTo(kTileSide, kTileSide * image->pixelHeight() / image->pixelWidth()))
+            return false;
+    }
+    return true;
+}
+
+// Twelve tiles as the library makes them now: decoded at the decoder's scale near the tile.
+bool tilesFitted(const std::string& bytes) {
+    for (int i = 0; i < kTilePhotos; ++i)
+        if (!platform::Image::decodeFitting(bytes, kTileSide, kTileSide)) return false;
+    return true;
+}
+
+void BM_TilesOfPhonePhotosWhole(benchmark::State& state) {
+    hostile(state, phonePhotoJpeg(), [] { return tilesWhole(phonePhotoJpeg()); });
+}
+BENCHMARK(BM_TilesOfPhonePhotosWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TilesOfPhonePhotosFitted(benchmark::State& state) {
+    hostile(state, phonePhotoJpeg(), [] { return tilesFitted(phonePhotoJpeg()); });
+}
+BENCHMARK(BM_TilesOfPhonePhotosFitted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same grid of the list's 800 x 600 photo: what a grid of small photos costs.
+void BM_TilesOfSmallPhotosFitted(benchmark::State& state) {
+    hostile(state, photo(), [] { return tilesFitted(photo()); });
+}
+BENCHMARK(BM_TilesOfSmallPhotosFitted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,5 +366,10 @@ int main(int argc, char** argv) {
                              "BM_RepeatedScanJpegHalf/4096/iterations:1", "BM_PngBomb/iterations:1"})
         pairs.push_back(benchratios::Pair(name, "BM_DecodeJpeg800", goal).asFigure().onCpuTime());
     pairs.push_back(benchratios::Pair("BM_DecodeJpeg800Shown", "BM_DecodeJpeg800", "≤ 1.05").onCpuTime());
+    // A grid of 12 MP photos costs about what a grid of small ones does, far less than whole decodes.
+    pairs.push_back(benchratios::Pair("BM_TilesOfPhonePhotosFitted/iterations:3/manual_time",
+                                      "BM_TilesOfSmallPhotosFitted/iterations:3/manual_time", "≤ 3"));
+    pairs.push_back(benchratios::Pair("BM_TilesOfPhonePhotosFitted/iterations:3/manual_time",
+                                      "BM_TilesOfPhonePhotosWhole/iterations:1/manual_time", "≤ 0.2"));
     return benchratios::run(argc, argv, pairs);
 }

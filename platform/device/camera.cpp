@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
@@ -35,7 +36,9 @@ void Camera::takePicture(std::function<void(const CameraPicture*, const Error*)>
         CameraPicture picture;
         if (auto bytes = readFile(*file)) {
             picture.bytes = std::move(*bytes);
-            picture.image = Image::decode(picture.bytes);
+            // Upright and at the size library photos come at: the screen's, never the sensor's.
+            const auto [w, h] = AssetsLibrary::fullScreenPixelSize();
+            picture.image = Image::decodeFitting(picture.bytes, w, h);
         }
         if (!picture.image) {
             const Error error(CameraErrorCode::Unreadable, "无法读取照片");

@@ -20,7 +20,7 @@ constexpr const char* errorDomain(CameraErrorCode) {
 
 struct CameraPicture {
     std::string bytes;  // the file's bytes as they are
-    ImagePtr image;     // decoded
+    ImagePtr image;     // decoded upright, scaled down to fit the screen as library photos are
 };
 
 class Camera {

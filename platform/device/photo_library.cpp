@@ -83,13 +83,10 @@ std::optional<std::string> addressPart(std::string_view encoded) {
     return part;
 }
 
-ImagePtr scaledToFit(const ImagePtr& image, int maxWidth, int maxHeight) {
-    if (!image) return nullptr;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    if (w <= maxWidth && h <= maxHeight) return image;
-    const double factor = std::min(double(maxWidth) / w, double(maxHeight) / h);
-    const int nw = std::max(1, int(w * factor + 0.5)), nh = std::max(1, int(h * factor + 0.5));
-    return image->scaledTo(std::min(nw, maxWidth), std::min(nh, maxHeight));
+// The photo's file decoded to fit the box, at the decoder's scale nearest what it needs.
+ImagePtr fittedPhoto(const fs::path& file, int maxWidth, int maxHeight) {
+    auto bytes = readFile(file);
+    return bytes ? Image::decodeFitting(*bytes, maxWidth, maxHeight) : nullptr;
 }
 
 bool isPNG(std::string_view b) {
@@ -177,12 +174,12 @@ std::optional<std::string> Asset::rawBytes() const {
 ImagePtr Asset::fullScreenImage() const {
     if (type_ != AssetType::Photo) return nullptr;
     const auto [w, h] = AssetsLibrary::fullScreenPixelSize();
-    return scaledToFit(Image::readFile(file_), w, h);
+    return fittedPhoto(file_, w, h);
 }
 
 ImagePtr Asset::aspectRatioThumbnail() const {
     if (type_ != AssetType::Photo) return nullptr;
-    return scaledToFit(Image::readFile(file_), kThumbnailSide, kThumbnailSide);
+    return fittedPhoto(file_, kThumbnailSide, kThumbnailSide);
 }
 
 // ---------- AssetsGroup ----------
@@ -214,7 +211,8 @@ ImagePtr AssetsGroup::posterImage() const {
     const auto list = assets();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if ((*it)->type() != AssetType::Photo) continue;
-        if (auto image = Image::readFile((*it)->file())) return image->aspectFillSquare(kPosterSide);
+        auto bytes = readFile((*it)->file());
+        if (auto image = bytes ? Image::thumbnail(*bytes, kPosterSide, kPosterSide) : nullptr) return image;
     }
     return nullptr;
 }

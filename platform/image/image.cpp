@@ -106,10 +106,9 @@ int64_t Image::decodeMemory(std::string_view bytes, int width, int height) {
         for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
         return value;
     };
+    // A side past kMaxSide is read whole and made smaller after (see image_png.cpp).
     const uint32_t w = word(16), h = word(20);
-    if (w == 0 || h == 0 || w > uint32_t(kMaxSide) || h > uint32_t(kMaxSide) ||
-        int64_t(w) * h > pixelsAllowed(bytes.size()))
-        return 0;
+    if (w == 0 || h == 0 || int64_t(w) * h > pixelsAllowed(bytes.size())) return 0;
     return int64_t(w) * h * 4;
 }
 

@@ -5,6 +5,9 @@
 //
 // Decoders take bytes from anywhere (a server, the disk cache); anything they cannot read, or that
 // would cost out of proportion to its bytes (see kPixelsPerEncodedByte), gives null, never a crash.
+// A JPEG comes out upright: its EXIF orientation turns it (see image_orientation.h), and every size
+// asked of a decoder is the upright picture's. A JPEG with a side past kMaxSide (a panorama) is
+// decoded at the largest of the decoder's scales that brings it within.
 
 #include <cstdint>
 #include <filesystem>
@@ -91,6 +94,10 @@ class Image {
     // is no picture, or one the decoders refuse.
     static int64_t decodeMemory(std::string_view bytes, int width = 0, int height = 0);
     static int64_t decodeMemoryJPEG(std::string_view bytes, int width, int height);
+    // PNG or JPEG bytes scaled down (never up), keeping their proportions, to fit maxWidth x
+    // maxHeight pixels: a JPEG is decoded at the smallest of its decoder's scales that still covers
+    // the fitted size, so a small picture of a large photo never holds the whole photo's pixels.
+    static ImagePtr decodeFitting(std::string_view bytes, int maxWidth, int maxHeight);
     // A width x height aspect-fill thumbnail of PNG or JPEG bytes; a JPEG decodes only at the scale
     // the thumbnail needs.
     static ImagePtr thumbnail(std::string_view bytes, int width, int height);

@@ -17,6 +17,7 @@
 // clang-format on
 
 #include "platform/image/image.h"
+#include "platform/image/image_orientation.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,8 @@ struct DecodeJob {
     // The smallest output wanted (0: full size): the decoder picks the smallest scale of its own
     // that still covers it.
     int coverWidth = 0, coverHeight = 0;
+    // Or the box the picture is to fit in (0: none): it covers the picture's size fitted into it.
+    int fitWidth = 0, fitHeight = 0;
     // Only read the header and tell what decoding would take (memory), decoding nothing.
     bool measureOnly = false;
     int64_t memory = 0;
@@ -86,7 +89,8 @@ struct DecodeJob {
     // Here and not in runDecode: an error jump out of libjpeg would skip a local's destructor.
     std::vector<uint8_t> cmykRow;
     int width = 0, height = 0;
-    int fullWidth = 0;  // of the picture itself
+    int fullWidth = 0;    // of the picture itself, upright
+    int orientation = 1;  // EXIF: how the stored pixels turn upright
 };
 
 // libjpeg-turbo decodes at n/8 of the full size for n = 1…8, without decoding the pixels it drops.
@@ -108,11 +112,41 @@ void chooseScale(jpeg_decompress_struct* cinfo, int coverWidth, int coverHeight)
     }
 }
 
+// A picture with a side over Image::kMaxSide (a panorama) is decoded at the largest of the decoder's
+// scales that brings both sides within it; false when even 1/8 does not.
+bool keepSidesWithinLimit(jpeg_decompress_struct* cinfo) {
+    const auto fits = [cinfo] {
+        return cinfo->output_width <= unsigned(Image::kMaxSide) &&
+               cinfo->output_height <= unsigned(Image::kMaxSide);
+    };
+    jpeg_calc_output_dimensions(cinfo);
+    if (fits()) return true;
+    cinfo->scale_denom = 8;
+    for (unsigned n = 7; n >= 1; --n) {
+        cinfo->scale_num = n;
+        jpeg_calc_output_dimensions(cinfo);
+        if (fits()) break;
+    }
+    cinfo->dct_method = JDCT_IFAST;
+    cinfo->do_fancy_upsampling = FALSE;
+    return fits();
+}
+
+// The orientation of the first EXIF segment among the markers kept (APP1).
+int orientationOf(const jpeg_decompress_struct* cinfo) {
+    for (auto* m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif", 4) == 0)
+            return exifOrientation(m->data, m->data_length);
+    return 1;
+}
+
 // The memory a decode of the picture at its output size holds at its height: the pixels, and, for a
 // progressive picture (or one that must be read whole before its first row), the coefficients of
-// every block of every component, which libjpeg keeps whatever the output size.
-int64_t decodeMemoryOf(const jpeg_decompress_struct* cinfo) {
+// every block of every component, which libjpeg keeps whatever the output size; a picture turned
+// upright holds its pixels twice while it turns.
+int64_t decodeMemoryOf(const jpeg_decompress_struct* cinfo, int orientation) {
     int64_t bytes = int64_t(cinfo->output_width) * cinfo->output_height * 4;
+    if (orientation != 1) bytes *= 2;
     if (cinfo->progressive_mode || cinfo->buffered_image)
         for (int c = 0; c < cinfo->num_components; ++c)
             bytes += int64_t(cinfo->comp_info[c].width_in_blocks) * cinfo->comp_info[c].height_in_blocks *
@@ -158,13 +192,15 @@ bool runDecode(DecodeJob* job) {
     }
     jpeg_create_decompress(cinfo);
     jpeg_mem_src(cinfo, job->data, static_cast<unsigned long>(job->size));
+    jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);  // EXIF, for the orientation
     jpeg_read_header(cinfo, TRUE);
+    job->orientation = orientationOf(cinfo);
+    const bool swaps = orientationSwapsSides(job->orientation);
 
     // Out of proportion to its bytes: refused before any pixel is decoded, or once it has more scans
-    // than its size allows.
+    // than its size allows. A side past kMaxSide is decoded smaller (see keepSidesWithinLimit).
     const auto w = cinfo->image_width, h = cinfo->image_height;
-    if (w == 0 || h == 0 || w > unsigned(Image::kMaxSide) || h > unsigned(Image::kMaxSide) ||
-        int64_t(w) * h > Image::pixelsAllowed(job->size)) {
+    if (w == 0 || h == 0 || int64_t(w) * h > Image::pixelsAllowed(job->size)) {
         jpeg_destroy_decompress(cinfo);
         return false;
     }
@@ -178,15 +214,26 @@ bool runDecode(DecodeJob* job) {
     const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const bool adobeInverted = cmyk && cinfo->saw_Adobe_marker;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-    chooseScale(cinfo, job->coverWidth, job->coverHeight);
+    if (job->fitWidth > 0 && job->fitHeight > 0) {
+        const double uprightW = swaps ? h : w, uprightH = swaps ? w : h;
+        const double factor = std::min({1.0, job->fitWidth / uprightW, job->fitHeight / uprightH});
+        job->coverWidth = std::max(1, int(uprightW * factor));
+        job->coverHeight = std::max(1, int(uprightH * factor));
+    }
+    // The size wanted is the upright picture's; the decoder scales the stored one.
+    chooseScale(cinfo, swaps ? job->coverHeight : job->coverWidth,
+                swaps ? job->coverWidth : job->coverHeight);
+    if (!keepSidesWithinLimit(cinfo)) {
+        jpeg_destroy_decompress(cinfo);
+        return false;
+    }
     if (job->measureOnly) {
-        jpeg_calc_output_dimensions(cinfo);
-        job->memory = decodeMemoryOf(cinfo);
+        job->memory = decodeMemoryOf(cinfo, job->orientation);
         jpeg_destroy_decompress(cinfo);
         return true;
     }
     jpeg_start_decompress(cinfo);
-    job->fullWidth = int(w);
+    job->fullWidth = int(swaps ? h : w);
 
     job->width = int(cinfo->output_width);
     job->height = int(cinfo->output_height);
@@ -206,7 +253,13 @@ bool runDecode(DecodeJob* job) {
     }
     jpeg_finish_decompress(cinfo);
     jpeg_destroy_decompress(cinfo);
-    return job->allowTruncated || !job->err.sawEndOfData;
+    if (!job->allowTruncated && job->err.sawEndOfData) return false;
+    try {
+        turnUpright(job->pixels, job->width, job->height, job->orientation);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 // --- encoding ---
@@ -317,6 +370,27 @@ ImagePtr Image::decodeShownJPEG(std::string_view bytes, int width, int height) {
     // Its size in points stays the picture's: fewer pixels to the point.
     const double scale = job->width < job->fullWidth ? double(job->width) / job->fullWidth : 1.0;
     return fromPixels(job->width, job->height, std::move(job->pixels), scale);
+}
+
+ImagePtr Image::decodeFitting(std::string_view bytes, int maxWidth, int maxHeight) {
+    if (bytes.empty() || maxWidth <= 0 || maxHeight <= 0) return nullptr;
+    ImagePtr image;
+    if (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8) {
+        auto job = coveringJob(bytes, 0, 0);
+        job->fitWidth = maxWidth;
+        job->fitHeight = maxHeight;
+        if (!runDecode(job.get())) return nullptr;
+        image = fromPixels(job->width, job->height, std::move(job->pixels));
+    } else {
+        image = decode(bytes);
+    }
+    if (!image) return nullptr;
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    if (w <= maxWidth && h <= maxHeight) return image;
+    const double factor = std::min(double(maxWidth) / w, double(maxHeight) / h);
+    const int fw = std::clamp(int(w * factor + 0.5), 1, maxWidth),
+              fh = std::clamp(int(h * factor + 0.5), 1, maxHeight);
+    return image->scaledTo(fw, fh);
 }
 
 int64_t Image::decodeMemoryJPEG(std::string_view bytes, int width, int height) {

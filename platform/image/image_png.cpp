@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/image/image.h"
+#include "platform/image/image_orientation.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ struct PngReadJob {
     // The last row of the image (of its last pass) has been read.
     bool complete = false;
     std::vector<uint8_t> pixels;  // clear where no row arrived
+    int orientation = 1;          // from an eXIf chunk before the image data (pngExifOrientation)
 };
 
 void ignorePngWarning(png_structp, png_const_charp) {}
@@ -37,13 +39,15 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 }
 
 // The header is complete: every format becomes 8-bit RGBA in sRGB, interlaced passes are combined.
-// The colours are libpng's simplified reader's: samples scaled (not cut) from 16 bits, and a file's
-// gamma turned into sRGB's; without one, 8-bit samples are taken as sRGB, 16-bit ones as linear.
+// A side past kMaxSide (a panorama, a long screenshot) is read whole when the bytes are in proportion
+// to the pixels, and made smaller once read (see finishPngPixels).
+// Samples are scaled (not cut) from 16 bits, and a file's gamma turned into sRGB's; a file without
+// one is taken as sRGB whatever its depth, as phones and browsers show it (libpng's simplified reader
+// would take untagged 16-bit samples as linear, and wash them out).
 void onPngInfo(png_structp png, png_infop info) {
     auto* job = static_cast<PngReadJob*>(png_get_progressive_ptr(png));
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > png_uint_32(Image::kMaxSide) || h > png_uint_32(Image::kMaxSide) ||
-        int64_t(w) * h > Image::pixelsAllowed(job->bytes.size()))
+    if (w == 0 || h == 0 || int64_t(w) * h > Image::pixelsAllowed(job->bytes.size()))
         png_error(png, "image too large");
     bool allocated = true;
     try {
@@ -57,8 +61,7 @@ void onPngInfo(png_structp png, png_infop info) {
     job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     const int colorType = png_get_color_type(png, info);
     double fileGamma = 0;
-    if (!png_get_gAMA(png, info, &fileGamma))
-        fileGamma = png_get_bit_depth(png, info) == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB;
+    if (!png_get_gAMA(png, info, &fileGamma)) fileGamma = PNG_DEFAULT_sRGB;
     png_set_gamma(png, PNG_DEFAULT_sRGB, fileGamma);
     png_set_expand(png);
     png_set_scale_16(png);
@@ -152,8 +155,79 @@ PngRead feedPng(PngReadJob* job, size_t dataEnd) {
     return read;
 }
 
+// The orientation in an eXIf chunk before the image data (libpng's progressive reader passes eXIf
+// over as a chunk it does not know); 1 without one.
+int pngExifOrientation(std::string_view bytes) {
+    size_t at = 8;  // past the signature
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+        const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        const std::string_view name = bytes.substr(at + 4, 4);
+        if (name == "IDAT" || length > bytes.size() - at - 8) return 1;
+        if (name == "eXIf")
+            return tiffOrientation(reinterpret_cast<const uint8_t*>(bytes.data() + at + 8), length);
+        at += 12 + size_t(length);
+    }
+    return 1;
+}
+
 PngRead readPng(PngReadJob* job) {
+    job->orientation = pngExifOrientation(job->bytes);
     return feedPng(job, imageDataEnd(job->bytes));
+}
+
+// Pixels past the side limit made smaller by the least whole factor that brings both sides within
+// it, each new pixel the mean of the block it stands for (weighted by alpha, so clear pixels lend no
+// colour).
+bool shrinkPngPixelsWithinSideLimit(PngReadJob* job) {
+    const int w = job->width, h = job->height;
+    const int longest = std::max(w, h);
+    if (longest <= Image::kMaxSide) return true;
+    const int n = (longest + Image::kMaxSide - 1) / Image::kMaxSide;
+    const int ow = (w + n - 1) / n, oh = (h + n - 1) / n;
+    std::vector<uint8_t> out;
+    std::vector<uint64_t> sums;
+    try {
+        out.resize(size_t(ow) * oh * 4);
+        sums.resize(size_t(ow) * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int oy = 0; oy < oh; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = oy * n; y < std::min(h, (oy + 1) * n); ++y) {
+            const uint8_t* row = job->pixels.data() + size_t(y) * w * 4;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = row + size_t(x) * 4;
+                uint64_t* sum = &sums[size_t(x / n) * 4];
+                sum[0] += uint64_t(p[0]) * p[3], sum[1] += uint64_t(p[1]) * p[3];
+                sum[2] += uint64_t(p[2]) * p[3], sum[3] += p[3];
+            }
+        }
+        for (int ox = 0; ox < ow; ++ox) {
+            const uint64_t* sum = &sums[size_t(ox) * 4];
+            const uint64_t count =
+                uint64_t(std::min(w, (ox + 1) * n) - ox * n) * uint64_t(std::min(h, (oy + 1) * n) - oy * n);
+            uint8_t* q = &out[(size_t(oy) * ow + ox) * 4];
+            for (int c = 0; c < 3; ++c) q[c] = sum[3] ? uint8_t((sum[c] + sum[3] / 2) / sum[3]) : 0;
+            q[3] = uint8_t((sum[3] + count / 2) / count);
+        }
+    }
+    job->pixels = std::move(out);
+    job->width = ow;
+    job->height = oh;
+    return true;
+}
+
+// What every read picture goes through once its rows are in: within the side limit, then upright.
+bool finishPngPixels(PngReadJob* job) {
+    if (!shrinkPngPixelsWithinSideLimit(job)) return false;
+    try {
+        turnUpright(job->pixels, job->width, job->height, job->orientation);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -162,7 +236,7 @@ PngRead readPng(PngReadJob* job) {
 ImagePtr Image::decodePNG(std::string_view bytes, double scale, std::string name) {
     PngReadJob job;
     job.bytes = bytes;
-    if (readPng(&job) != PngRead::Whole) return nullptr;
+    if (readPng(&job) != PngRead::Whole || !finishPngPixels(&job)) return nullptr;
     return fromPixels(job.width, job.height, std::move(job.pixels), scale, std::move(name));
 }
 
@@ -171,7 +245,7 @@ ImagePtr Image::decodePartialPNG(std::string_view bytes, double scale) {
     job.bytes = bytes;
     // A reader that failed (a damaged file) shows nothing rather than a part; whole bytes show as
     // decodePNG() shows them.
-    if (readPng(&job) == PngRead::Failed || job.pixels.empty()) return nullptr;
+    if (readPng(&job) == PngRead::Failed || job.pixels.empty() || !finishPngPixels(&job)) return nullptr;
     return fromPixels(job.width, job.height, std::move(job.pixels), scale);
 }
 

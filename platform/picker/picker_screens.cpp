@@ -154,7 +154,14 @@ void PhotoListController::pickAssetAt(size_t index) {
             auto self = weak.lock();
             if (!self) return;
             self->picking_ = false;
-            if (!image) return;  // gone or unreadable since it was listed
+            if (!image) {
+                // Gone, cut or empty: said, and the list stays for another pick.
+                auto alert = AlertController::create("无法读取照片", "这张照片已损坏或已不在相册中",
+                                                     AlertStyle::Alert);
+                alert->addAction(AlertAction::create("确定", AlertActionStyle::Cancel));
+                self->present(alert, true);
+                return;
+            }
             if (auto picker = pickerOf(*self)) picker->didPick(image, source, asset->url());
         });
     });

@@ -12,6 +12,7 @@
 #include "app/ll_local_photo_libray_view_controller.h"
 #include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/settings.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/label.h"
@@ -49,6 +50,7 @@ class PhotoPickerTest : public AppTest {
         Storyboard::removeAll();
         ClassRegistry::removeAll();
         SomeEssentialWords::resetSharedForTesting();
+        Settings::shared().unset("photoLibraryAccess");
         AppTest::TearDown();
     }
 
@@ -174,6 +176,8 @@ TEST_F(PhotoPickerTest, DoneHandsOverTheTickedPhotosInGridOrderAndSkipsUnreadabl
     EXPECT_TRUE(picker->isLoadingPhotos());
     ASSERT_TRUE(runUntil([&] { return nav->topViewController() == root; }));
     ui->runUntilIdle();
+    // The photo that could not be read is said, not dropped in silence.
+    EXPECT_TRUE(ui->exists(Query::text("有1张照片无法读取，未能添加")));
     const auto& images = words().imagesArr();
     ASSERT_EQ(images.size(), 3u);
     EXPECT_EQ(images[0], kept);
@@ -200,6 +204,25 @@ TEST_F(PhotoPickerTest, AnArticlePictureIsHandedOverAtScreenWidthAndScaleOne) {
     EXPECT_EQ(image->scale(), 1.0);
     EXPECT_EQ(image->pixelAt(187, 125), colourOf(7));
     EXPECT_TRUE(words().isChooseQuestionImage());
+}
+
+// A strip 200 times taller than wide would be some 64000 pixels high at screen width (320), past the
+// side limit: it is handed over as tall as the limit allows, its width in proportion (some 82), never
+// dropped in silence.
+TEST_F(PhotoPickerTest, AnArticlePictureTallerThanTheSideLimitAtScreenWidthIsTakenWithinIt) {
+    addPhoto("Farm", "strip.png", 7, 10, 2000);
+    words().setNumberOfSelectImages(6);
+    words().setIsChooseQuestionImage(false);
+    auto picker = openPicker(1);
+    tapItem(picker, 0);
+    ui->tap(Query::text("完成"));
+    ASSERT_TRUE(runUntil([&] { return nav->topViewController() == root; }));
+    ASSERT_EQ(words().imagesArr().size(), 1u);
+    const auto& image = words().imagesArr()[0];
+    EXPECT_EQ(image->pixelHeight(), Image::kMaxSide);
+    EXPECT_GT(image->pixelWidth(), 40);
+    EXPECT_LT(image->pixelWidth(), 320);
+    EXPECT_EQ(image->pixelAt(image->pixelWidth() / 2, Image::kMaxSide / 2), colourOf(7));
 }
 
 TEST_F(PhotoPickerTest, DoneWithNothingTickedLeavesTheImagesAndStillMarksTheChoice) {
@@ -309,6 +332,46 @@ TEST_F(PhotoPickerTest, PreviewShowsTheTickedPhotosInTheOrderOfTicking) {
     picker->hidePreView();
     EXPECT_TRUE(picker->doPreview());
     EXPECT_TRUE(pager->isHidden());
+}
+
+// With the photos refused, the grid and the album list say so and where to allow it, instead of
+// showing an empty grid or a bare list.
+TEST_F(PhotoPickerTest, RefusedPhotoAccessIsSaidOnTheGridAndTheAlbumList) {
+    addPhoto("A", "a0.png", 0);
+    Settings::shared().set("photoLibraryAccess", "denied");
+    auto picker = openPicker(0);
+    const auto notice = Query::text("无法访问照片\n请在手机的“设置 > 隐私 > 照片”中允许访问");
+    EXPECT_TRUE(ui->exists(notice));
+    ui->tap(Query::text("返回"));
+    ui->advance(1);
+    auto albums = std::dynamic_pointer_cast<LLLocalPhotoLibrayViewController>(nav->topViewController());
+    ASSERT_TRUE(albums);
+    ui->runUntilIdle();
+    EXPECT_TRUE(ui->exists(notice));
+    EXPECT_TRUE(albums->photoInfo().empty());
+}
+
+// Refused, then allowed in the phone's settings: the album list lists the albums, and the grid it
+// leads back to shows the album's photos with the refusal gone.
+TEST_F(PhotoPickerTest, AccessAllowedAfterARefusalShowsThePhotosWithoutTheNotice) {
+    addPhoto("A", "a0.png", 0);
+    Settings::shared().set("photoLibraryAccess", "denied");
+    auto picker = openPicker(0);
+    const auto notice = Query::text("无法访问照片\n请在手机的“设置 > 隐私 > 照片”中允许访问");
+    ASSERT_TRUE(ui->exists(notice));
+    Settings::shared().unset("photoLibraryAccess");
+    ui->tap(Query::text("返回"));
+    ui->advance(1);
+    auto albums = std::dynamic_pointer_cast<LLLocalPhotoLibrayViewController>(nav->topViewController());
+    ASSERT_TRUE(albums);
+    ASSERT_TRUE(runUntil([&] { return albums->photoInfo().size() == 1; }));
+    ui->runUntilIdle();
+    ui->tap(Query::text("A(1)"));
+    ui->advance(1);
+    ASSERT_EQ(nav->topViewController(), picker);
+    ASSERT_TRUE(runUntil([&] { return picker->photoImages().size() == 1; }));
+    ui->runUntilIdle();
+    EXPECT_FALSE(ui->exists(notice));
 }
 
 }  // namespace

@@ -451,6 +451,22 @@ TEST_F(BridgeTest, UploadSendsNothingWithoutAPicturePickedOnThisScreen) {
     EXPECT_TRUE(scripts().empty());
 }
 
+// 相机 on a phone without a usable camera: the user is told, and the page hears its pick ended
+// ("false") instead of waiting on an answer that never comes.
+TEST_F(BridgeTest, CameraWithoutACameraIsSaidAndThePagesPickEnds) {
+    showWebScreen();
+    post({{"name", "selectUserHeaderImage"}, {"callbackId", "head"}});
+    ui().pressAlertAction("相机");
+    ui().advance(1);
+    EXPECT_EQ(scripts(), std::vector<std::string>{"kweb.execCallback('head','false')"});
+    auto alert = std::dynamic_pointer_cast<AlertController>(web_->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), std::optional<std::string>("无法使用相机"));
+    ui().pressAlertAction("确定");
+    ui().advance(1);
+    EXPECT_EQ(web_->presentedViewController(), nullptr);
+}
+
 // A photo picked uncut, then a head picture asked for and given up (取消 in the choice of source, or
 // in the picker): the upload sends the photo where its own pick was for, never as the head picture.
 TEST_F(BridgeTest, AnUploadGoesWhereThePickThatWroteTheFileWasForNotWhereACancelledPickWas) {

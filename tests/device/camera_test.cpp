@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/device/photo_library.h"
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/settings.h"
@@ -79,3 +82,29 @@ TEST_F(CameraTest, FailsWhenUnsetMissingOrNotAPicture) {
 }
 
 }  // namespace
+
+// A camera photo comes as library photos do: upright, and scaled down to fit the screen's pixels,
+// never the whole sensor's picture (a 3000 x 2000 photo taken upright, EXIF orientation 6).
+TEST_F(CameraTest, APhotoComesUprightAtTheScreensSize) {
+    std::vector<uint8_t> px(size_t(3000) * 2000 * 4, 255);
+    for (size_t i = 0; i < size_t(3000) * 1000; ++i) px[i * 4 + 1] = px[i * 4 + 2] = 0;  // top half red
+    std::string jpeg = Image::fromPixels(3000, 2000, std::move(px))->encodeJPEG(0.9);
+    // An EXIF segment saying "turn right once": the stored top is the upright right side.
+    const std::string tiff =
+        std::string("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 26);
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    jpeg.insert(2, std::string("\xFF\xE1\0", 3) + char(body.size() + 2) + body);
+    ASSERT_TRUE(writeFileAtomically(tmp.path() / "upright.jpg", jpeg));
+    Settings::shared().set("cameraPictureFile", "upright.jpg");
+    AssetsLibrary::setFullScreenPixelSize(750, 1334);
+    const Shot shot = take();
+    ASSERT_TRUE(shot.picture && shot.picture->image);
+    const ImagePtr& image = shot.picture->image;
+    EXPECT_EQ(image->pixelWidth(), 750);
+    EXPECT_EQ(image->pixelHeight(), 1125);
+    EXPECT_EQ(shot.picture->bytes, jpeg);
+    // Red on the right, white on the left.
+    EXPECT_GT(image->pixelAt(700, 500).r, 200);
+    EXPECT_LT(image->pixelAt(700, 500).g, 60);
+    EXPECT_GT(image->pixelAt(50, 500).g, 200);
+}

@@ -1,6 +1,6 @@
 // A PNG decoded whole and the same PNG decoded as it arrives have the same colours: one reader for
 // both, whatever the file's depth, gamma and format, and whatever follows its image data. Its colours
-// are libpng's own simplified reader's.
+// are libpng's own simplified reader's, but for a file without gamma, which is sRGB whatever its depth.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -133,6 +133,9 @@ TEST(ImagePngRead, WholeAndPartialDecodesShareOneColourConversion) {
         // for a 16-bit interlaced file, and its own plain reading of the pixels is the one to match).
         PngShape plain = shape;
         plain.interlaced = false;
+        // An untagged 16-bit file is sRGB, as an 8-bit one is (the simplified reader alone would take
+        // it as linear): its reference is the same file tagged with sRGB's gamma.
+        if (shape.depth == 16 && shape.gamma == 0) plain.gamma = 0.45455;
         const std::vector<uint8_t> reference = readBySimplifiedApi(encodeShape(plain));
         ASSERT_FALSE(reference.empty());
         for (const auto& [variant, file] : {std::pair<const char*, std::string>{"as written", bytes},
@@ -160,6 +163,32 @@ TEST(ImagePngRead, WholeAndPartialDecodesShareOneColourConversion) {
             ++rowsCompared;
         }
         EXPECT_GT(rowsCompared, 4u);
+    }
+}
+
+// A screenshot saved as 16-bit without gamma shows the colours an 8-bit one does, not washed out.
+TEST(ImagePngRead, UntaggedSixteenBitIsSrgbAsEightBitIs) {
+    const uint16_t red[3] = {220 * 257, 30 * 257, 30 * 257};
+    constexpr int w = 4, h = 2;
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    std::vector<png_byte> row;
+    for (int x = 0; x < w; ++x)
+        for (uint16_t v : red) row.insert(row.end(), {png_byte(v >> 8), png_byte(v & 255)});
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+
+    for (ImagePtr image : {Image::decode(out), Image::decodePartial(out)}) {
+        ASSERT_TRUE(image);
+        const platform::Rgba expected{220, 30, 30, 255};
+        EXPECT_EQ(image->pixelAt(0, 0), expected);
+        EXPECT_EQ(image->pixelAt(w - 1, h - 1), expected);
     }
 }
 

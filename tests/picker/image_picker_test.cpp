@@ -117,6 +117,32 @@ TEST_F(ImagePickerTest, WithoutCropTheTappedPhotoIsTakenAsItIs) {
     EXPECT_EQ(host_->presentedViewController(), nullptr) << "the handler dismissed the picker";
 }
 
+// A photo cut short or emptied is said when tapped, never dropped in silence: the list stays for
+// another pick, and the next tap on a readable photo takes it.
+TEST_F(ImagePickerTest, AnUnreadablePhotoIsSaidAndTheListStays) {
+    const std::string jpeg = splitPicture(60, 40)->encodeJPEG(0.9);
+    for (const std::string& bytes : {jpeg.substr(0, jpeg.size() / 2), std::string()}) {
+        SCOPED_TRACE(bytes.empty() ? "empty" : "cut");
+        picked_.clear();
+        addFile("农场", "a.jpg", bytes);
+        addPhoto("农场", "b.png", splitPicture(60, 20));
+        auto picker = present(ImagePickerSourceType::PhotoLibrary, CropMode::none());
+        pick(picker, 0);
+        EXPECT_TRUE(picked_.empty());
+        auto shown = picker->presentedViewController();
+        if (!shown) shown = list(picker)->presentedViewController();
+        auto alert = std::dynamic_pointer_cast<platform::AlertController>(shown);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), std::optional<std::string>("无法读取照片"));
+        alert->dismiss(false);
+        settle();
+        pick(picker, 1);
+        ASSERT_EQ(picked_.size(), 1u);
+        EXPECT_EQ(picked_[0].originalImage->pixelWidth(), 60);
+        finishTransitions();
+    }
+}
+
 TEST_F(ImagePickerTest, CircleCropCutsTheSquareUnderTheFrameWithClearCorners) {
     addPhoto("SavedPhotos", "IMG_0001.png", splitPicture(600, 400));
     auto picker = present(ImagePickerSourceType::PhotoLibrary, CropMode::circle());

@@ -73,9 +73,9 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
     static const char* const setup[] = {
-        "screen",       "clock",     "defaults",  "defaults-remove", "photo",      "document",
-        "reply",        "hold",      "offline",   "online",          "hold-store", "release-store",
-        "settle-limit", "disk-full", "disk-room", "drop-reused",     "keep-reused"};
+        "screen",       "clock",     "defaults",  "defaults-remove", "photo",       "document",
+        "reply",        "hold",      "offline",   "online",          "hold-store",  "release-store",
+        "settle-limit", "disk-full", "disk-room", "drop-reused",     "keep-reused", "setting"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -334,6 +334,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
         {"photo", [&] { cmdPhoto(arg); }},
+        {"setting", [&] { cmdSetting(arg); }},
         {"document", [&] { cmdDocument(arg); }},
         {"clock", [&] { cmdClock(arg); }},
         {"settle-limit", [&] { cmdSettleLimit(arg); }},
@@ -458,6 +459,19 @@ void Runner::cmdPhoto(const std::string& arg) {
     out.close();
     if (ec || !out) return fail("photo cannot write into the album " + album);
     say("photo " + file.filename().string() + " in the album " + album);
+}
+
+void Runner::cmdSetting(const std::string& arg) {
+    auto words = splitWords(arg);
+    if (!words || words->size() != 2)
+        return fail("setting needs a KEY and a VALUE (quote a value with spaces)");
+    const std::string& key = (*words)[0];
+    std::string value = (*words)[1];
+    // The camera's picture is a file beside the script, as `photo` takes one.
+    if (key == "cameraPictureFile" && std::filesystem::path(value).is_relative())
+        value = (options_.scriptFolder / value).string();
+    platform::Settings::shared().set(key, value);
+    say("setting " + key + " = " + (*words)[1]);
 }
 
 void Runner::cmdDocument(const std::string& arg) {

@@ -155,6 +155,7 @@ class Runner {
     void cmdRelease(const std::string& arg);
     void cmdDefaults(const std::string& arg, bool remove);
     void cmdPhoto(const std::string& arg);
+    void cmdSetting(const std::string& arg);
     void cmdDocument(const std::string& arg);
     void cmdClock(const std::string& arg);
     void cmdSettleLimit(const std::string& arg);

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <variant>
 
+#include "platform/image/image.h"
 #include "platform/net/http_client.h"
 #include "platform/net/url.h"
 #include "platform/ui/application.h"
@@ -124,7 +125,13 @@ std::string Runner::requestLine(const sampleserver::RecordedRequest& r) {
     for (const auto* list : {&r.query, &r.form})
         for (const auto& [name, value] : *list)
             if (name != "action") line += " " + name + "=" + shortened(masker_.parameter(name, value));
-    for (const auto& file : r.files) line += " " + file.name + "=@" + file.fileName;
+    // A picture's upright size follows its name: what the server got, as it would show it.
+    for (const auto& file : r.files) {
+        line += " " + file.name + "=@" + file.fileName;
+        if (ImagePtr picture = Image::decode(file.bytes))
+            line += "(" + std::to_string(picture->pixelWidth()) + "x" +
+                    std::to_string(picture->pixelHeight()) + ")";
+    }
     return line;
 }
 
