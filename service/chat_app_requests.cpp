@@ -146,14 +146,34 @@ bool withinItsDay(const KeptPayment& kept) {
     return platform::RunLoop::main().uptime() - kept.handedOverUptime <= kPaymentWaitSeconds;
 }
 
+// Whether the app cannot know yet how the payment ended: a wallet payment with no answer, or one
+// handed to the chat app that no check has found paid, nor not paid at the last try of a round.
+bool outcomeNotKnownOf(const KeptPayment& kept) {
+    return kept.walletOutcomeUnknown ||
+           ((kept.awaitsResult || kept.payment.checkOwed) && !kept.notPaidAtLastTry);
+}
+
+// Whether the payment is still kept: within its day, and past it for as long as its outcome is not
+// known, however long that is (a phone a day and more without a network): only a check that says
+// paid or not paid ends it. Past its day no result of the chat app is waited for any more: one still
+// waited for owes its check instead.
+bool stillKept(KeptPayment& kept) {
+    if (withinItsDay(kept)) return true;
+    if (!outcomeNotKnownOf(kept)) return false;
+    if (kept.awaitsResult) {
+        kept.awaitsResult = false;
+        if (!kept.walletOutcomeUnknown) kept.payment.checkOwed = true;
+    }
+    return true;
+}
+
 // The elapsed time at which a payment read from the defaults was handed over: this run's own stamp
 // when it was handed over (or first read) in this run; else its age by the wall clock. A stamp ahead
 // of the wall clock tells no age (the clock was set back since, by a few seconds or by a year): such a
 // payment counts as handed over now, and is stamped so (`restamped`), so that its day runs from this
 // launch: a clock set back while the user pays never drops the payment, and a stamp far ahead never
-// keeps one alive longer than a day. None for a payment past its day.
-std::optional<double> handedOverUptimeOf(Payment& payment, const std::map<PaymentKey, KeptPayment>& known,
-                                         bool& restamped) {
+// keeps one alive longer than a day (past its day, stillKept tells whether it is kept).
+double handedOverUptimeOf(Payment& payment, const std::map<PaymentKey, KeptPayment>& known, bool& restamped) {
     if (const auto same = known.find(keyOf(payment));
         same != known.end() && same->second.payment.handedOverAt == payment.handedOverAt)
         return same->second.handedOverUptime;
@@ -162,9 +182,7 @@ std::optional<double> handedOverUptimeOf(Payment& payment, const std::map<Paymen
         payment.handedOverAt = now;
         restamped = true;
     }
-    const double age = now - payment.handedOverAt;
-    if (age > kPaymentWaitSeconds) return std::nullopt;
-    return platform::RunLoop::main().uptime() - age;
+    return platform::RunLoop::main().uptime() - (now - payment.handedOverAt);
 }
 
 std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awaitsResult) {
@@ -245,9 +263,7 @@ void readKeptList(KeptList& list) {
     auto add = [&](std::optional<KeptPayment> payment) {
         ++list.work;
         if (!payment) return;
-        const auto handedOver = handedOverUptimeOf(payment->payment, known, restamped);
-        if (!handedOver) return;
-        payment->handedOverUptime = *handedOver;
+        payment->handedOverUptime = handedOverUptimeOf(payment->payment, known, restamped);
         const auto [at, isNew] = list.index.try_emplace(keyOf(payment->payment), list.entries.size());
         if (isNew)
             list.entries.push_back(*payment);
@@ -265,7 +281,7 @@ void readKeptList(KeptList& list) {
     }
     bool changed = false;
     for (auto& entry : list.entries) {
-        if (entry && !withinItsDay(*entry)) entry.reset();
+        if (entry && !stillKept(*entry)) entry.reset();
         // Its outcome became known (its marks went) but the disk had no room for the list.
         if (entry && entry->marked && !hasMark(entry->payment)) {
             entry.reset();
@@ -299,7 +315,7 @@ bool writeKeptList(KeptList& list) {
     std::vector<std::optional<KeptPayment>> kept;
     platform::Json written = platform::Json::array();
     for (auto& entry : list.entries) {
-        if (!entry || !withinItsDay(*entry)) continue;
+        if (!entry || !stillKept(*entry)) continue;
         const Payment& payment = entry->payment;
         written.push_back(platform::Json{{"paySN", payment.paySN},
                                          {"kind", kindName(payment.kind)},
@@ -344,7 +360,7 @@ KeptPayment* keptEntry(KeptList& list, const Payment& payment) {
     const auto at = list.index.find(keyOf(payment));
     if (at == list.index.end()) return nullptr;
     auto& entry = list.entries[at->second];
-    return entry && withinItsDay(*entry) ? &*entry : nullptr;
+    return entry && stillKept(*entry) ? &*entry : nullptr;
 }
 
 void forget(KeptList& list, const Payment& payment) {
@@ -421,7 +437,7 @@ bool paymentHandedOver(const Payment& handedOver) {
     std::optional<KeptPayment> before;
     std::vector<std::optional<KeptPayment>> kept;
     for (auto& earlier : list.entries) {
-        if (!earlier || !withinItsDay(*earlier)) continue;
+        if (!earlier || !stillKept(*earlier)) continue;
         if (keyOf(earlier->payment) == keyOf(payment)) {
             // The same order handed over again: what the chat app and the checks said of it before
             // still holds.
@@ -530,9 +546,9 @@ std::vector<Payment> paymentsOwingCheck(const std::string& account) {
     auto& list = keptList();
     std::vector<Payment> owed;
     bool pastItsDay = false;
-    for (const auto& kept : list.entries) {
+    for (auto& kept : list.entries) {
         if (!kept) continue;
-        if (!withinItsDay(*kept)) {
+        if (!stillKept(*kept)) {
             pastItsDay = true;
         } else if (kept->payment.checkOwed && paidBy(kept->payment, account)) {
             owed.push_back(kept->payment);
@@ -590,14 +606,11 @@ bool walletPaymentOutcomeUnknown(const Payment& unknown) {
 std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account) {
     platform::assertMainThread(__PRETTY_FUNCTION__);
     std::vector<OutcomeNotKnown> unknown;
-    for (const auto& kept : keptList().entries) {
-        if (!kept || !withinItsDay(*kept) || !paidBy(kept->payment, account)) continue;
+    for (auto& kept : keptList().entries) {
+        if (!kept || !stillKept(*kept) || !paidBy(kept->payment, account)) continue;
         // A "paid" that a check found not paid yet is still not known: only a check that says paid,
         // or not paid at its last try, ends it.
-        const bool chatAppOutcomeNotKnown =
-            (kept->awaitsResult || kept->payment.checkOwed) && !kept->notPaidAtLastTry;
-        if (kept->walletOutcomeUnknown || chatAppOutcomeNotKnown)
-            unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
+        if (outcomeNotKnownOf(*kept)) unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
     }
     return unknown;
 }

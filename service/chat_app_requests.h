@@ -10,11 +10,12 @@
 //     (or one that says neither) starts the server's check: that payment stays kept, owing its check
 //     by its own order number, until a check answers that it is paid, or not paid at its last try (a
 //     "paid" that the server does not confirm may come from any app while the user still pays, or
-//     the server hears of the payment a moment later), whatever payment is handed over after it, for
-//     its day. So does a payment whose result stops being waited for before it came (another payment
-//     handed over, its sign-in ended): its outcome is not known. A check cut off by a kill is made
-//     again at the next launch, and one owed when its sign-in ends waits for its payer's next
-//     sign-in. Until a check has reached the server and heard "not paid", a result other than
+//     the server hears of the payment a moment later), whatever payment is handed over after it and
+//     however long it takes (its day only bounds the wait for the chat app's result, and the checks
+//     owed once its outcome is known as not paid). So does a payment whose result stops being waited for
+//     before it came (another payment handed over, its sign-in ended): its outcome is not known. A check cut
+//     off by a kill is made again at the next launch, and one owed when its sign-in ends waits for its
+//     payer's next sign-in. Until a check has reached the server and heard "not paid", a result other than
 //     "paid" does not undo it. This list is the one record of every payment whose outcome is not
 //     known (a wallet payment's too, below). The list holds one entry per order;
 //     a look at one payment costs a look-up, and a batch of check answers one write;
@@ -126,9 +127,9 @@ struct CheckResult {
     CheckAnswer answer = CheckAnswer::none;
 };
 std::vector<bool> paymentChecksAnswered(const std::vector<CheckResult>& results);
-// The payments of `account`, within their day, whose check is owed: the chat app said "paid" and
-// the server has not confirmed it (the app was killed while the check was out, it failed, or the
-// server did not know of the payment yet). Oldest first.
+// The payments of `account` whose check is owed (within their day, and past it while their outcome is
+// not known): the chat app said "paid" and the server has not confirmed it (the app was killed while
+// the check was out, it failed, or the server did not know of the payment yet). Oldest first.
 std::vector<Payment> paymentsOwingCheck(const std::string& account);
 // Whether `payment` (the same order of the same account) is among paymentsOwingCheck(account).
 bool paymentOwesCheck(const Payment& payment, const std::string& account);
@@ -140,12 +141,12 @@ bool paymentCheckUnderWay(const Payment& payment);
 
 // A payment from the wallet (`qbpay`, a red packet for `payment.answerID`) is about to go: its outcome
 // is not known until it is answered or, with no answer, its order's check answers
-// (walletPaymentSettled). It is kept with the others, on disk and with its sign-in, for its day, so
-// that a kill while it is out, or before its check, does not let the same red packet be paid again
-// as if nothing had gone: the next launch and a payment screen opened again for the answer find it.
-// It waits for no result of the chat app and owes no chat-app check (paymentsOwingCheck leaves it
-// out); a sign-out keeps it for its payer. False when the file could not take it (a full disk):
-// nothing changed, and it must not go.
+// (walletPaymentSettled). It is kept with the others, on disk and with its sign-in, until a check answers
+// (however long), so that a kill while it is out, or before its check, does not let the same red packet be
+// paid again as if nothing had gone: the next launch and a payment screen opened again for the answer find
+// it. It waits for no result of the chat app and owes no chat-app check (paymentsOwingCheck leaves it out); a
+// sign-out keeps it for its payer. False when the file could not take it (a full disk): nothing changed, and
+// it must not go.
 bool walletPaymentOutcomeUnknown(const Payment& payment);
 // A check of a wallet payment answered paid or not paid: it is no longer kept.
 void walletPaymentSettled(const Payment& payment);

@@ -95,12 +95,25 @@ void checkAnswered(const std::string& answerID, const std::string& paySN, uint64
     if (stillKept || settled.fromWallet || answerID.empty()) sayOutcome(settled, paid, toastView);
 }
 
+// Whether `payment` is the signed-in account's: by its account, or, made before that account's id was
+// known, by the sign-in its record on disk keeps.
+bool isThePayers(const chatrequests::Payment& payment, const std::string& account) {
+    if (chatrequests::paidBy(payment, account)) return true;
+    for (const auto& kept : chatrequests::paymentsOutcomeNotKnown(account))
+        if (kept.payment.paySN == payment.paySN) return true;
+    return false;
+}
+
 bool take(const chatrequests::Payment& payment, bool fromWallet, std::shared_ptr<BusyHold> hold) {
     if (table().count(payment.answerID)) return false;
+    // Only the signed-in payer's payment is held and checked: one whose answer came under another
+    // sign-in (its payer signed out meanwhile) stays on disk for its payer, never checked with
+    // another account's key nor settled by what the server says of that account.
+    auto manager = RequestManager::shareWithMessagesManager();
+    if (!manager->uid() || !isThePayers(payment, manager->signedInAccount())) return false;
     if (!hold) hold = ActsUnderWay::shared().take(ItemAct::Kind::redPacketPay, payment.answerID);
     if (!hold) return false;
-    UnderWay entry{
-        payment, fromWallet, RequestManager::shareWithMessagesManager()->doer(), std::move(hold), {}};
+    UnderWay entry{payment, fromWallet, manager->doer(), std::move(hold), {}};
     entry.news = freshNews();
     table()[payment.answerID] = std::move(entry);
     return true;

@@ -321,12 +321,21 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
         paying->release();
         return ToastHelper::showError_toView(chatrequests::kPaymentNotKept, view());
     }
+    // What its answer says is its payer's: once another sign-in has begun, nothing of it is said or
+    // read again there (signed out, the payer still hears it); a payment not known stays kept for its
+    // payer.
+    const RequestManager::Doer payer = requestManager_->doer();
+    auto payerSignedIn = [payer] {
+        const auto manager = RequestManager::shareWithMessagesManager();
+        return !manager->uid() || manager->isSignedInAs(payer);
+    };
     requestManager_->requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         paySN, digits,
         releasingAfter(paying,
-                       [weak, kept](bool isSuccess) {
+                       [weak, kept, payerSignedIn](bool isSuccess) {
                            // An answer (or a request that never left): the outcome is known.
                            chatrequests::walletPaymentSettled(kept);
+                           if (!payerSignedIn()) return;
                            // Money that left the wallet (or may have, without an answer) has left its
                            // balance unknown: the line shows "--" already, and the balance is read again.
                            if (!VKWalletManager::shareWalletManager()->walletMoney()) wallet::reloadBalance();
@@ -338,14 +347,16 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                        }),
         // Without an answer the payment stays under way (its hold is kept, not let go), on disk too,
         // until a check of its order says whether it was paid.
-        [weak, paying, kept] {
+        [weak, paying, kept, payerSignedIn] {
             payments::outcomeNotKnown(kept, true, paying);
+            if (!payerSignedIn()) return;
             wallet::sayPaymentOutcomeUnknown(wallet::kWalletPayOutcomeUnknown, wallet::toastView(weak));
             payments::check(kept.answerID, wallet::toastView(weak));
         },
         // Refused (a wrong password, a balance spent elsewhere, or a request that never left): said in
         // the server's words, and the balance the screen knew is read again.
-        [weak](const RequestFailure& failure) {
+        [weak, payerSignedIn](const RequestFailure& failure) {
+            if (!payerSignedIn()) return;
             wallet::readBalanceAgain();
             toastFailure(failure, payments::kNotPaid, wallet::toastView(weak));
         });

@@ -840,6 +840,8 @@ TEST_F(WalletOrdersTest, APaymentsAgeWithinARunIsElapsedTimeWhateverTheWallClock
         clock_->set(clock_->now() + jump);
         const auto paid = chatrequests::takePaidResult("10001");
         ASSERT_TRUE(paid) << "the chat app's \"paid\" a minute later is taken";
+        // Its round's last try found it not paid: its checks are owed for its day.
+        ASSERT_TRUE(chatrequests::paymentNotPaidAtLastTry(*paid));
         EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
         clock_->advance(kDay);
         EXPECT_TRUE(owingCheck("10001").empty()) << "past its day of elapsed time";
@@ -870,7 +872,8 @@ TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockHasADayFromTheLaunchThatR
                                                   {"handedOverAt", c.stampedAt},
                                                   {"checkOwed", true},
                                                   {"awaitsResult", false},
-                                                  {"notPaidAnswered", false}}}),
+                                                  {"notPaidAnswered", true},
+                                                  {"notPaidAtLastTry", true}}}),
             "chatPaymentUnderWay");
         platform::UserDefaults::standard().synchronize();
         killed();
@@ -961,12 +964,16 @@ TEST_F(WalletOrdersTest, APaidResultKeepsThePaymentUntilTheServersCheckSaysItIsP
     EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::paid));
     EXPECT_FALSE(chatrequests::paymentCheckAnswered(*first, CheckAnswer::none));
 
-    // An owed check lasts the payment's day.
+    // An owed check outlives the payment's day while no check has answered; once the last try of a
+    // round says not paid it lasts the day only. No result is taken past the day.
     handOver("CZ201605120002");
-    ASSERT_TRUE(chatrequests::takePaidResult("10001"));
+    const auto late = chatrequests::takePaidResult("10001");
+    ASSERT_TRUE(late);
     clock_->advance(chatrequests::kPaymentWaitSeconds + 1);
-    EXPECT_TRUE(owingCheck("10001").empty());
+    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120002"});
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(*late));
+    EXPECT_TRUE(owingCheck("10001").empty());
 }
 
 // Every payment the chat app called paid owes its check by its own order number, whatever payment
@@ -1684,6 +1691,55 @@ TEST_F(WalletOrdersTest, APaymentNotKnownLeavesItsRecordOnlyByACheckThatSaysPaid
     // so that a late booking is still said.
     const auto owed = owingCheck(account);
     EXPECT_NE(std::find(owed.begin(), owed.end(), "HB4"), owed.end());
+}
+
+// However long a payment's outcome stays not known (a phone a day and more without a network, its
+// checks all failing), it is kept, across kills: its day ends only the wait for the chat app's result
+// and the checks owed by one already found not paid at its last try.
+TEST_F(WalletOrdersTest, APaymentNotKnownOutlivesItsDay) {
+    const std::string account = "10001";
+    auto notKnown = [&account] {
+        std::vector<std::string> paySNs;
+        for (const auto& kept : chatrequests::paymentsOutcomeNotKnown(account))
+            paySNs.push_back(kept.payment.paySN);
+        return paySNs;
+    };
+    auto redPacket = [&account](const char* paySN) {
+        chatrequests::Payment payment{paySN, chatrequests::PaymentKind::redPacket, account, platform::now()};
+        payment.answerID = std::string("answer-") + paySN;
+        return payment;
+    };
+    const auto notPaidAtLastTry = redPacket("HB1");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(notPaidAtLastTry));
+    ASSERT_TRUE(chatrequests::takePaidResult(account));
+    ASSERT_TRUE(chatrequests::paymentNotPaidAtLastTry(notPaidAtLastTry));
+    const auto fromWallet = redPacket("HB2");
+    ASSERT_TRUE(chatrequests::walletPaymentOutcomeUnknown(fromWallet));
+    const auto calledPaid = redPacket("HB3");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(calledPaid));
+    ASSERT_TRUE(chatrequests::takePaidResult(account));
+    const auto resultAwaited = redPacket("HB4");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(resultAwaited));
+    const std::vector<std::string> stillNotKnown{"HB2", "HB3", "HB4"};
+
+    clock_->advance(chatrequests::kPaymentWaitSeconds + 60);
+    EXPECT_EQ(notKnown(), stillNotKnown) << "past their day, within the run";
+    killed();
+    EXPECT_EQ(notKnown(), stillNotKnown) << "and at a launch past their day";
+    // The chat app's result is no longer waited for: that payment owes its check instead.
+    EXPECT_FALSE(chatrequests::takePayResult(account));
+    EXPECT_EQ(owingCheck(account), (std::vector<std::string>{"HB3", "HB4"}));
+    killed();
+    EXPECT_EQ(notKnown(), stillNotKnown);
+
+    // Only checks end them.
+    EXPECT_TRUE(chatrequests::paymentOutcomeKnown(fromWallet, false));
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(calledPaid, chatrequests::CheckAnswer::paid));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(resultAwaited));
+    killed();
+    EXPECT_TRUE(notKnown().empty());
+    EXPECT_TRUE(owingCheck(account).empty())
+        << "one not paid at its last try is owed checks only within its day";
 }
 
 // The one reader of a payment's outcome: only a plain yes or no decides.

@@ -8,6 +8,7 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/timer.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/class_registry.h"
 #include "service/chat_app_requests.h"
@@ -19,6 +20,9 @@ namespace {
 class RelaunchMemoryTest : public LaunchTest {};
 
 TEST_F(RelaunchMemoryTest, StateKeptOnlyInMemoryIsGoneAfterARelaunch) {
+    // Its payer is signed in: the table holds a payment only for its payer.
+    platform::UserDefaults::standard().setObject_forKey(std::string("sample-login-key-10001"), "uid");
+    platform::UserDefaults::standard().setObject_forKey(std::string("10001"), "UID");
     launch();
     // A red packet held in the table of payments, with no record on disk.
     chatrequests::Payment payment{"HB77", chatrequests::PaymentKind::redPacket, "10001", platform::now()};
