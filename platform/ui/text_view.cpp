@@ -6,6 +6,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text/shown_start.h"
 #include "platform/ui/text/text_measurer.h"
 
 namespace platform {
@@ -57,12 +58,38 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
     ScrollView::setDelegate(std::move(d));
 }
 
+namespace {
+// The start of `text` within both bounds of what a text view lays out.
+ShownStart laidOutStart(std::string_view text) {
+    ShownStart start = shownStart(text, TextView::kMostLaidOutUnits);
+    const std::string_view head = text.substr(0, start.bytes);
+    size_t breaks = 0;
+    for (size_t at = head.find('\n'); at != std::string_view::npos; at = head.find('\n', at + 1)) {
+        if (++breaks < TextView::kMostLaidOutLines || at + 1 == text.size()) continue;
+        start.bytes = at + 1;
+        start.units = utf16Length(head.substr(0, start.bytes));
+        start.cut = true;
+        start.atCluster = false;
+        break;
+    }
+    return start;
+}
+}  // namespace
+
 AttributedString TextView::displayedText() const {
-    if (attributedText_) return *attributedText_;
-    TextAttributes attrs;
-    attrs.font = font_;
-    attrs.foregroundColor = textColor_;
-    return AttributedString(text_, attrs);
+    const std::string& all = text();
+    const ShownStart start = laidOutStart(all);
+    AttributedString shown;
+    if (attributedText_) {
+        shown = start.cut ? attributedText_->substring({0, start.units}) : *attributedText_;
+    } else {
+        TextAttributes attrs;
+        attrs.font = font_;
+        attrs.foregroundColor = textColor_;
+        shown = AttributedString(std::string_view(text_).substr(0, start.bytes), attrs);
+    }
+    if (start.cut) appendEllipsis(shown);
+    return shown;
 }
 
 TextLayoutOptions TextView::layoutOptions() const {
@@ -88,7 +115,8 @@ TextLayout TextView::textLayout() const {
 
 size_t TextView::closestPositionToPoint(Point p) const {
     const TextLayout layout = textLayout();
-    const size_t length = utf16Length(text());
+    // Past what is laid out: the end of what shows.
+    const size_t length = laidOutStart(text()).units;
     if (layout.lines.empty()) return length;
     if (p.y < layout.lines.front().rect.minY()) return 0;
     if (p.y >= layout.lines.back().rect.maxY()) return length;

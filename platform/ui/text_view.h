@@ -53,6 +53,13 @@ class TextView : public ScrollView, public TextInputTraits {
     static constexpr const char* kDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
     // Space each line leaves at its two ends.
     static constexpr double kLinePadding = 5;
+    // The most of its text a text view lays out: UTF-16 units, and lines (line breaks). What a user
+    // types, an article of ten thousand characters in 500 paragraphs, fits; a longer text (only from outside:
+    // a server's article, a refilled draft) is kept whole, edited where it shows and sent whole, but only its
+    // start is laid out, drawn and scrolled through, ending in "…". Clusters are cut as labels cut them
+    // (shownStart). So opening any text costs at most what this start costs.
+    static constexpr size_t kMostLaidOutUnits = 10000;
+    static constexpr size_t kMostLaidOutLines = 500;
 
     TextView();
     explicit TextView(const Rect& frame);
@@ -95,7 +102,8 @@ class TextView : public ScrollView, public TextInputTraits {
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
-    // The attributed string drawn.
+    // The attributed string drawn: the text, or of a longer one, the start that is laid out followed
+    // by "…" (its indices are the text's own).
     AttributedString displayedText() const;
 
     // The text laid out in the view's content coordinates (inside the insets and the line padding).

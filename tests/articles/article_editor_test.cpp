@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "articles/article_editor_scenes.h"
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
@@ -14,11 +16,15 @@
 #include "platform/foundation/full_disk.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/settings.h"
+#include "platform/foundation/text.h"
 #include "platform/ui/class_registry.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/testing/text_measure_record.h"
+#include "platform/ui/text/shown_start.h"
+#include "platform/ui/text_view.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -349,6 +355,40 @@ TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheSc
     EXPECT_FALSE(editor_->coverSlots()[1].image);
     EXPECT_EQ(uploadedPaths(), paths);
     EXPECT_FALSE(editor_->deleButton(1)->isHidden());
+}
+
+// 编辑 on an article of 100,000 lines, or of one letter and 1 MB of combining marks: the editor lays
+// out no more than the text view's bounded start, however often it measures, and keeps more of the
+// text than it lays out. Before, it laid the whole article out several times, 26 s
+// for the lines and minutes for the marks.
+TEST_F(ArticleEditorTest, AReEditedArticleOfAnyLengthOpensLayingOutABoundedStartAndKeepsItWhole) {
+    std::string lines, marks = "x";
+    for (int i = 0; i < 100000; ++i) lines += "<p>第" + std::to_string(i) + "行</p>";
+    lines += "<p>末尾</p>";
+    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";
+    marks += "末尾";
+    showTab();
+    ui().runUntilIdle();
+    for (const auto& [what, html, most] :
+         {std::tuple{"100,000 lines", lines, TextView::kMostLaidOutUnits + 1},
+          std::tuple{"1 MB of marks", marks, 1 + kMostJoinedInCluster + 1}}) {
+        SCOPED_TRACE(what);
+        auto edit = VKEditArticleManager::shareEditArticleManager();
+        edit->setIsReEditArticle(true);
+        edit->setArticleID(std::string("1208"));
+        edit->setArticleTitle(std::string("长文"));
+        edit->setArticleInfoHTML(html);
+        edit->setCoverImageArr({});
+        platform::testing::TextMeasureRecord record;
+        pushEditor();
+        EXPECT_LE(record.longest(), std::max<size_t>(most, 200))
+            << "a bounded start, and the screen's short texts";
+        const auto& body = editor_->articleTextView()->attributedText();
+        ASSERT_TRUE(body);
+        EXPECT_GT(body->length(), TextView::kMostLaidOutUnits) << "more is kept than is laid out";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+    }
 }
 
 TEST_F(ArticleEditorTest, AReEditedBodyShowsItsPicturesWhenTheyArrive) {

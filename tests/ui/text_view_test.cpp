@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "platform/foundation/text.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/testing/text_measure_record.h"
+#include "platform/ui/text/shown_start.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -56,6 +62,63 @@ class TextViewTest : public uitest::UiTest {
     std::shared_ptr<TextView> view_;
     std::shared_ptr<AttachmentWatcher> watcher_ = std::make_shared<AttachmentWatcher>();
 };
+
+// A text view lays out no more than a bounded start of its text, whatever the text (a server's
+// article of 100,000 lines, 1 MB of marks on one letter), and keeps the text whole: typing at the
+// start edits it, and the whole text, tail included, is what it holds. Before, it laid out the
+// whole text on every measure, 100,000 lines in 26 s.
+TEST_F(TextViewTest, ALongTextIsKeptWholeAndLaidOutOnlyAsFarAsABoundedStart) {
+    std::string lines, marks = "x";
+    for (int i = 0; i < 100000; ++i) lines += "第" + std::to_string(i) + "行\n";
+    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";
+    lines += "末尾";
+    struct LongCase {
+        const char* what;
+        std::string text;
+        bool attributed;
+        size_t most;  // the most units laid out
+    };
+    const LongCase cases[] = {
+        {"100,000 lines", lines, false, TextView::kMostLaidOutUnits + 1},
+        {"100,000 lines, attributed", lines, true, TextView::kMostLaidOutUnits + 1},
+        {"a letter and 1 MB of marks", marks, false, 1 + kMostJoinedInCluster + 1},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_->setFont(Font::systemFont(15));
+        platform::testing::TextMeasureRecord record;
+        if (c.attributed) {
+            TextAttributes look;
+            look.font = Font::systemFont(15);
+            view_->setAttributedText(AttributedString(c.text, look));
+        } else {
+            view_->setText(c.text);
+        }
+        view_->layoutIfNeeded();
+        view_->sizeThatFits(Size(200, 0));
+        view_->caretRect();
+        EXPECT_LE(record.longest(), c.most);
+        const AttributedString shown = view_->displayedText();
+        EXPECT_TRUE(hasSuffix(shown.string(), "…"));
+        EXPECT_LE(std::count(shown.string().begin(), shown.string().end(), '\n'),
+                  static_cast<long>(TextView::kMostLaidOutLines));
+        EXPECT_LT(view_->contentSize().height, TextView::kMostLaidOutLines * 25.0)
+            << "the start's height, not the text's";
+
+        // Editing where it shows keeps the rest whole.
+        view_->becomeFirstResponder();
+        view_->setSelectedRange({0, 0});
+        view_->insertText("新");
+        EXPECT_EQ(view_->text(), "新" + c.text);
+        view_->resignFirstResponder();
+    }
+    // A text anyone types is laid out whole.
+    platform::testing::TextMeasureRecord record;
+    view_->setText("今天的苹果长势很好\n第二段");
+    view_->layoutIfNeeded();
+    EXPECT_EQ(view_->displayedText().string(), "今天的苹果长势很好\n第二段");
+    EXPECT_EQ(record.longest(), utf16Length(view_->text()));
+}
 
 TEST_F(TextViewTest, ATapPlacesTheCaretAtTheTappedCharacterAndStartsEditing) {
     view_->setText("abcdef\n中文");  // ASCII 5 wide: "abcdef" x 5–35 on line y 8–20; "中文" x 5–25, y 20–32
