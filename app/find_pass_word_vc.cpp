@@ -15,6 +15,9 @@ using namespace platform;
 
 namespace {
 
+// A reset the server took after the user left its screen.
+constexpr const char* kResetDone = "密码已重设，请用新密码登录";
+
 bool fitsPasswordLength(const std::string& text) {
     const size_t length = utf16Length(text);
     return length >= 6 && length <= 16;
@@ -76,17 +79,22 @@ void FindPassWordVC::registerBtnClick() {
         auto busy = platform::holdBusy(*resetBtn_);
         manager_->resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
             telephoneNumber_, first, telCode_, repeat,
+            // The server's answer is said whether or not the user is still on the screen: a password
+            // reset after the user went back is said over the window, with what to do next.
             platform::releasingAfter(busy,
                                      [weak](bool ok) {
+                                         if (!ok) return;
                                          auto self = weak.lock();
+                                         if (!self || !self->isOnTop())
+                                             return ToastHelper::showSuccess_toView(kResetDone, nullptr);
                                          // By name: the login screen leads here, so it is not included.
-                                         if (self && ok)
-                                             self->pushHidingBottomBar(
-                                                 ClassRegistry::instantiate("LoginViewController"));
+                                         self->pushHidingBottomBar(
+                                             ClassRegistry::instantiate("LoginViewController"));
                                      }),
             // A refusal (a wrong or old code) or no reply: the passwords stay for another try.
             platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
-                if (auto self = weak.lock()) toastFailure(failure, "重设密码失败", self->view());
+                auto self = weak.lock();
+                toastFailure(failure, "重设密码失败", self && self->isOnTop() ? self->view() : nullptr);
             }));
         return;
     }

@@ -46,6 +46,7 @@ void LoginViewController::viewDidLoad() {
     isAutomicLogin_->setTintColor(WnsUtils::colorWithHexString("#46bc62"));
     isAutomicLogin_->setBorderWidth(1);
     isAutomicLogin_->setDelegate(weakAs<LoginViewController>());
+    isAutomicLogin_->setAccessibilityIdentifier("isAutomicLogin");
     isAutomicLogin_->setChecked(true);
     UserDefaults::standard().setBool_forKey(true, "isAutoLogin");
     view()->addSubview(isAutomicLogin_);

@@ -1,7 +1,5 @@
 #include "app/main_menu_view.h"
 
-#include <cstdlib>
-
 #include "common/item_btn_view.h"
 #include "platform/ui/screen.h"
 #include "service/second_path_models.h"
@@ -13,11 +11,6 @@ namespace {
 
 // Pages that get tiles (tags 100 to 109); entries after them have none.
 constexpr int kMaxPages = 10;
-
-// The integer a text starts with (0 when none), as the crop ids are read for the tile tags.
-long integerValue(const std::string& s) {
-    return std::strtol(s.c_str(), nullptr, 10);
-}
 
 // The one "更多" record of a menu.
 std::shared_ptr<MainCropList> moreEntry() {
@@ -124,7 +117,7 @@ void MainMenuView::globleViewMethod_bgView_tag_model(const Rect& frame, const st
     if (!bgView) return;
     auto tile = ItemBtnView::initWithFrame_title_imageStr_type(frame, menuEntryName(model),
                                                                menuEntryImageName(model), 2);
-    tile->setTag(static_cast<int>(integerValue(menuEntryCropId(model))));
+    tileCropIds_[tile.get()] = menuEntryCropId(model);
     bgView->addSubview(tile);
     tiles_.push_back(tile);
 }
@@ -134,7 +127,9 @@ void MainMenuView::OnTapBtnView(GestureRecognizer& recognizer) {
     if (!tile || tile->subviews().empty()) return;
     auto title = std::dynamic_pointer_cast<Label>(tile->subviews().back());
     auto delegate = delegate_.lock();
-    if (delegate && title) delegate->jumpVCMethod_title(tile->tag(), title->text());
+    const auto cropId = tileCropIds_.find(tile.get());
+    if (delegate && title && cropId != tileCropIds_.end())
+        delegate->jumpVCMethod_title(cropId->second, title->text());
 }
 
 void MainMenuView::scrollViewDidScroll(ScrollView& scrollView) {

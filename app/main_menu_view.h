@@ -3,6 +3,7 @@
 // tiles, every page closed by a "更多" tile, with a page indicator below. A tap tells the delegate
 // the crop id and the crop name.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <variant>
@@ -28,7 +29,8 @@ std::string menuEntryCropId(const MainMenuEntry& entry);
 class MainMenuDelegate {
   public:
     virtual ~MainMenuDelegate() = default;
-    virtual void jumpVCMethod_title(long cropId, const std::string& title) = 0;
+    // The crop's id as the server sent it (a text, exact to every digit), never read into a number.
+    virtual void jumpVCMethod_title(const std::string& cropId, const std::string& title) = 0;
 };
 
 class MainMenuView : public platform::View, public platform::ScrollViewDelegate {
@@ -56,4 +58,6 @@ class MainMenuView : public platform::View, public platform::ScrollViewDelegate 
     std::shared_ptr<platform::ScrollView> scrollView_;
     // Tiles wait for their tap recogniser until the menu is owned (the recogniser holds it weakly).
     std::vector<std::shared_ptr<platform::View>> tiles_;
+    // Each tile's crop id as sent, by tile: an id has more digits than a view's tag holds.
+    std::map<const platform::View*, std::string> tileCropIds_;
 };

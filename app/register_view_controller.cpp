@@ -142,10 +142,17 @@ void RegisterViewController::registerBtnClick() {
     }
     auto weak = weakAs<RegisterViewController>();
     // One check, one next screen: the button waits for the answer.
+    auto busy = platform::holdBusy(*registerButton_);
     manager_->checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
         phone, serverType(), typedCode,
-        platform::busyUntilHandled(*registerButton_, [weak, phone, code](bool ok) {
-            if (auto self = weak.lock()) self->codeChecked(ok, phone, code);
+        platform::releasingAfter(busy,
+                                 [weak, phone, code](bool ok) {
+                                     if (auto self = weak.lock()) self->codeChecked(ok, phone, code);
+                                 }),
+        // Offline or without an answer the user learns why nothing happened, as the code request
+        // says it, and may tap again.
+        platform::releasingAfter(busy, [weak](const RequestFailure& failure) {
+            if (auto self = weak.lock()) toastFailure(failure, std::string(), self->view());
         }));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "service/http_service.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/service_reply.h"
 #include "service/store_entities.h"
@@ -202,6 +203,15 @@ void ViewController::viewDidAppear(bool animated) {
         loadLocalData(std::nullopt);
         return;
     }
+    // One read of the followed crops at a time: while one is out (an earlier visit's, the network's
+    // return's) a visit sends none; its answer reaches this screen (this visit's handlers, or the
+    // grid stored and announced).
+    auto reading = ReadsOut::shared().take(readkind::kFollowedCrops);
+    if (!reading) {
+        // Meanwhile the stored grid shows, as offline.
+        loadLocalData(std::nullopt);
+        return;
+    }
     auto weak = weakAs<ViewController>();
     // Offline, the service answers both blocks at once; only the first answer counts.
     auto answered = std::make_shared<bool>(false);
@@ -212,7 +222,7 @@ void ViewController::viewDidAppear(bool animated) {
     HttpService::getRequest_params_success_failure(
         ReplyOwner::signIn, Settings::shared().apiBaseAddress() + "/api/pub/user/userfav.ashx",
         {{"action", "ufavcrop"}, {"key", *key}},
-        [weak, answered, gridAskedAt](const std::optional<Json>& reply) {
+        [weak, answered, gridAskedAt, reading](const std::optional<Json>& reply) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
@@ -228,7 +238,7 @@ void ViewController::viewDidAppear(bool animated) {
                 self->loadLocalData(std::nullopt);
             }
         },
-        [weak, answered](const std::optional<Error>&) {
+        [weak, answered, reading](const std::optional<Error>&) {
             auto self = weak.lock();
             if (!self || *answered) return;
             *answered = true;
@@ -360,8 +370,8 @@ void ViewController::ToTrueFalseQuery() {
     pushHidingBottomBar(ClassRegistry::instantiate("QueryVC"));
 }
 
-void ViewController::jumpVCMethod_title(long cropId, const std::string& title) {
-    if (cropId == 155) {
+void ViewController::jumpVCMethod_title(const std::string& cropId, const std::string& title) {
+    if (cropId == "155") {
         pushHidingBottomBar(ClassRegistry::instantiate("SelectCropVC"));
         return;
     }

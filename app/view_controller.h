@@ -65,7 +65,7 @@ class ViewController : public RootViewController, public MainMenuDelegate, publi
     void showAdWithImageArr_withController_isNetWork(const AdEntries& entries, bool isNetWork);
 
     // --- taps ---
-    void jumpVCMethod_title(long cropId, const std::string& title) override;
+    void jumpVCMethod_title(const std::string& cropId, const std::string& title) override;
     void OnTapBtnView(platform::GestureRecognizer& recognizer);
     void toChooseGroupVC();
     void ToPesticidesEncyclopedia() override;

@@ -82,7 +82,8 @@ class MainArticleDetailVC : public ChirdViewController,
     bool isLoaded() const { return isLoaded_; }
     const std::shared_ptr<ShareView>& share() const { return share_; }
 
-    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    // Taken off its stack: the words in its bar go with it, unless their writer is not the one signed
+    // in then or the app took the screen from beneath (SendsOnScreen::leaving keeps them).
     void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -25,6 +25,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/storyboard.h"
 #include "service/http_service.h"
+#include "service/items_once.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
@@ -133,7 +134,11 @@ void MainArticleDetailVC::loadRemarkPage(int64_t page) {
                 if (!models.empty()) lastRow = models.back()->remarkId.value_or("");
                 // Page 1 (at the opening, after a post) starts the list again.
                 if (load.page == 1) self->dataSouce_.clear();
-                for (auto& model : models) self->dataSouce_.push_back(std::move(model));
+                // Each remark once: one a later page repeats stands in its place with the newer values.
+                addPageOnce(self->dataSouce_, models,
+                            [](const std::shared_ptr<MainArticleRemarkModel>& remark) {
+                                return remark->remarkId.value_or("");
+                            });
                 self->remarkLoads_.stored(load, lastRow);
                 // The reader stays on the remark they were reading (a page after a post, or the next one).
                 reloadKeepingReadingPlace(*self->remarkList_);

@@ -11,6 +11,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/storyboard.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/server_time.h"
@@ -153,7 +154,7 @@ void MainArticleRemarkCell::setPropertiesWithModel(const MainArticleRemarkModel&
 }
 
 std::string MainArticleRemarkCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    return RequestManager::compareCurrentTime(serverTimeDate(dateStr.value_or("")));
+    return RequestManager::compareCurrentTime(replyfield::time(dateStr.value_or("")).known());
 }
 
 std::string MainArticleRemarkCell::replaceAddressWithProvience_withCity(std::string_view provience,
@@ -170,11 +171,15 @@ std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width)
     creatDate_->setFrame(Rect(width - kRemarkMargin - 80, 14, 80, 14));
     const double nameRoom =
         std::max(0.0, creatDate_->frame().minX() - textX - 2 * identityW_->constant() - 20);
+    const double timeTextX =
+        creatDate_->frame().maxX() -
+        std::min(creatDate_->frame().width(), creatDate_->sizeThatFits(Size(0, 0)).width);
     const double nameWidth =
         std::max(identityW_->constant(), cell_helpers::fittingWidth(identitiesName_, 80) + 6);
     person_line::layout({userFace_,
                          Name_,
-                         {{status_, identityW_->constant(), 4}, {identitiesName_, nameWidth, 0}},
+                         {{status_, identityW_->constant(), 4},
+                          {identitiesName_, nameWidth, 0, person_line::WhenHidden::keepsPlace, true}},
                          address_,
                          nullptr},
                         {.left = kRemarkMargin,
@@ -190,7 +195,9 @@ std::optional<double> MainArticleRemarkCell::layoutContentForWidth(double width)
                          .lineTop = 34,
                          .lineHeight = 14,
                          .placeMaxWidth = width - textX - kRemarkMargin,
-                         .placeFits = false});
+                         .placeFits = false,
+                         // The run ends before the time's text, which sits at the right of its frame.
+                         .runEnd = timeTextX - 4});
     const double textWidth = width - textX - kRemarkMargin;
     const double textY = 12 + kFaceSize + 8;
     const double textHeight =

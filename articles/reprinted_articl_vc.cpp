@@ -1,7 +1,10 @@
 #include "articles/reprinted_articl_vc.h"
 
+#include "common/failure_text.h"
 #include "common/sized_picture.h"
 #include "common/toast_helper.h"
+#include "common/typed_text.h"
+#include "common/unsent_replies.h"
 #include "common/vk_text_view.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
@@ -21,11 +24,42 @@ void ReprintedArticlVC::viewDidLoad() {
     setTitle("转载文章");
     setNavigationBar();
     setUpView();
+    // The words are their writer's: once another account is in front they leave the input, kept for
+    // the writer's next reprint screen of this article.
+    wordsOnScreen_.typedIn([weak = weakAs<ReprintedArticlVC>()](const std::string& writer) {
+        if (auto self = weak.lock()) self->keepTypedWords(writer);
+    });
+    takeBackKeptWords();
 }
 
 void ReprintedArticlVC::viewWillAppear(bool animated) {
     ViewControllerBase::viewWillAppear(animated);
     article_.makeCurrent();
+    // The writer signed in again over this screen.
+    takeBackKeptWords();
+}
+
+void ReprintedArticlVC::willMoveToParentViewController(platform::ViewControllerBase* parent) {
+    ViewControllerBase::willMoveToParentViewController(parent);
+    if (!parent) wordsOnScreen_.leaving(*this);
+}
+
+void ReprintedArticlVC::keepTypedWords(const std::string& writer) {
+    if (!textView_ || typedtext::isBlank(textView_->text())) return;
+    const auto& article = article_.model();
+    UnsentReplies::shared().keep(UnsentReplies::To::reprint, writer,
+                                 article ? article->articleID() : std::nullopt,
+                                 UnsentReplies::shared().newSend(), {textView_->text(), {}, {}});
+    textView_->setText("");
+}
+
+void ReprintedArticlVC::takeBackKeptWords() {
+    auto manager = RequestManager::shareWithMessagesManager();
+    if (!textView_ || !textView_->text().empty() || !manager->uid()) return;
+    const auto& article = article_.model();
+    if (auto kept = UnsentReplies::shared().take(UnsentReplies::To::reprint, manager->signedInAccount(),
+                                                 article ? article->articleID() : std::nullopt))
+        textView_->setText(kept->text);
 }
 
 void ReprintedArticlVC::setNavigationBar() {
@@ -120,5 +154,14 @@ void ReprintedArticlVC::sendUpInsideEvent() {
                 if (!screen) return;
                 if (auto nav = screen->navigationController()) nav->popViewControllerAnimated(true);
             });
+        },
+        // No answer: the reprint may have been taken, so it is not said failed; the words stay, and
+        // the user looks at the list before sending again. One that never left failed.
+        [weak, waiting, sending](const RequestFailure& failure) {
+            auto self = weak.lock();
+            waiting->release();
+            sending->release();
+            ToastHelper::showError_toView(failure.wentOut ? failuretext::kPostNotKnown : "转载失败，请重试！",
+                                          self ? self->view() : nullptr);
         });
 }

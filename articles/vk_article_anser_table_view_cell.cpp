@@ -17,6 +17,7 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/window.h"
 #include "service/item_acts.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -177,7 +178,8 @@ void VKArticleAnserTableViewCell::setCellInfo(const Json& comment) {
     personAdressLabel_->setText(
         VKArticlePersonTableViewCell::addressText(userText("Province"), userText("City")));
     // Relative time.
-    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(fieldText("CommentDate"))));
+    time_->setText(RequestManager::compareCurrentTime(
+        replyfield::time(platform::member(model_, "CommentDate")).known()));
     setNeedsLayout();
 }
 

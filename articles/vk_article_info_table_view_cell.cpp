@@ -164,7 +164,9 @@ void VKArticleInfoTableViewCell::setCellInfo(const Json& article) {
     model_ = article.is_object() ? article : Json::object();
     // Title, time with two spaces between date and time, read count.
     articleTitle_->setText(shown::stringOrNumberText(platform::member(model_, "title")));
-    const std::string created = serverTimeWithoutFraction(fieldText("CreateDate"));
+    // A Unix time is shown as the server's other times are.
+    const auto sent = shown::serverTimeText(platform::member(model_, "CreateDate"));
+    const std::string created = serverTimeWithoutFraction(sent ? *sent : fieldText("CreateDate"));
     articleCreatTime_->setText(platform::replaceAll(platform::replaceAll(created, "T", " "), " ", "  "));
     const platform::Json* readCount = platform::member(model_, "readcount");
     articleReadCount_->setText(readCount ? "阅读 " + shown::countText(readCount) : "");

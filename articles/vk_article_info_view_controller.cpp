@@ -10,6 +10,7 @@
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
 #include "common/feed_ad_cell.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -157,6 +158,9 @@ void VKArticleInfoViewController::observeNotifications() {
     // What an act did reaches the records whatever the screen's place.
     observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
                      &VKArticleInfoViewController::actConfirmed);
+    // The article deleted: every screen of it leaves, wherever it stands, with the editor of it.
+    observers_.push_back(
+        itemscreens::leaveWithItem(weak, ItemAct::Kind::articleDelete, article_.articleID().value_or("")));
     // The console line is written whatever the screen's place; the handler checks it before opening.
     observeForScreen(observers_, notification::kJumpToAdView, weak, WhileScreen::alive,
                      &VKArticleInfoViewController::jumpToAdView);
@@ -329,11 +333,8 @@ void VKArticleInfoViewController::fillRow(const std::shared_ptr<platform::TableV
 void VKArticleInfoViewController::actConfirmed(const Notification& note) {
     const auto act = ItemAct::from(note);
     if (!act) return;
-    // The article deleted: every screen of it leaves, wherever it stands.
-    if (act->kind == ItemAct::Kind::articleDelete) {
-        if (!act->itemID.empty() && article_.articleID() == act->itemID) platform::leaveWhereItStands(*this);
-        return;
-    }
+    // The article deleted: the screen leaves with its item (observed at load).
+    if (act->kind == ItemAct::Kind::articleDelete) return;
     // The records first: every later fill (a reload for the advertisement, a comment sent, a
     // collect, a row scrolled back) shows the act.
     std::vector<IndexPath> changed;

@@ -43,7 +43,8 @@ class VKArticleInfoViewController : public ChirdViewController,
     std::string className() const override { return "VKArticleInfoViewController"; }
     ~VKArticleInfoViewController() override;
 
-    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    // Taken off its stack: the words in its bar go with it, unless their writer is not the one signed
+    // in then or the app took the screen from beneath (SendsOnScreen::leaving keeps them).
     void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -332,9 +332,8 @@ void VKArticleListCell::setIdentitiesWithStr_WithIdenName(const std::optional<st
 }
 
 void VKArticleListCell::setTimeWithDateStr(const std::optional<std::string>& dateStr) {
-    // A text that holds no time reads as no date: "0分钟前".
-    std::string relative = cell_helpers::relativeTimeText(dateStr);
-    time_->setText(relative.empty() ? RequestManager::compareCurrentTime(std::nullopt) : relative);
+    // A text that holds no time shows no age.
+    time_->setText(cell_helpers::relativeTimeText(dateStr));
 }
 
 void VKArticleListCell::setimageView_ForPhotosArr_IsStr_ImageIndex(const std::shared_ptr<ImageView>& view,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/item_screens.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/dispatch.h"
@@ -68,8 +69,8 @@ void VKNewArticleViewController::viewDidLoad() {
     // The shared objects; no covers, no body pictures yet.
     requsetManager_ = RequestManager::shareWithMessagesManager();
     writer_ = requsetManager_->signedInAccount();
-    wordsOnScreen_.typedIn([weak = weakAs<VKNewArticleViewController>()](const std::string&) {
-        if (auto self = weak.lock()) self->leaveForAnotherAccount();
+    wordsOnScreen_.typedIn([weak = weakAs<VKNewArticleViewController>()](const std::string& before) {
+        if (auto self = weak.lock()) self->leaveForAnotherAccount(before);
     });
     words_ = SomeEssentialWords::shareWords();
     editManager_ = VKEditArticleManager::shareEditArticleManager();
@@ -82,6 +83,9 @@ void VKNewArticleViewController::viewDidLoad() {
         reEditOf_ = editManager_->articleID().value_or("");
         reEditedRecord_ = editManager_->articleInfoDic();
     }
+    if (reEditOf_ && !reEditOf_->empty())
+        articleGoneObserver_ = itemscreens::leaveWithItem(weakAs<VKNewArticleViewController>(),
+                                                          ItemAct::Kind::articleDelete, *reEditOf_);
     refused_ = words_->isSendArticleInfo();
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
@@ -261,7 +265,7 @@ void VKNewArticleViewController::willMoveToParentViewController(ViewControllerBa
     // Leaving its stack: the words go with the editor when their writer is in front, and wait for
     // the writer's next editor otherwise. Decided now: a change of sign-in while the editor slides
     // away finds it left and keeps nothing the writer let go of.
-    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter(wordsOnScreen_.writer());
     // Abandoned or published: a cover upload that answers later no longer touches the shared list,
     // which belongs to the post or to the next editor now.
     left_ = true;
@@ -433,13 +437,29 @@ bool VKNewArticleViewController::takeKeptDraft() {
     const double width = articleTextView_->width();
     HtmlImport body;
     keptPicturePaths_.clear();
+    // Which picture characters are pictures: those at the places kept with the draft. One the user
+    // pasted into the words stays a character of the words.
+    const std::vector<size_t> markers = utf16FindAll(plain, marker);
+    std::vector<bool> isPicture(markers.size(), true);
+    const auto& places = draft.bodyPictureAt;
+    if (places.size() == draft.bodyPictures.size() &&
+        std::all_of(places.begin(), places.end(), [&](size_t place) {
+            return std::find(markers.begin(), markers.end(), place) != markers.end();
+        }))
+        for (size_t k = 0; k < markers.size(); ++k)
+            isPicture[k] = std::find(places.begin(), places.end(), markers[k]) != places.end();
     size_t next = 0;
+    size_t markerIndex = 0;
     for (size_t from = 0;;) {
         const size_t at = plain.find(marker, from);
         body.text.append(
             std::string_view(plain).substr(from, at == std::string::npos ? std::string::npos : at - from));
         if (at == std::string::npos) break;
         from = at + marker.size();
+        if (markerIndex < isPicture.size() && !isPicture[markerIndex++]) {
+            body.text.append(AttributedString(marker));
+            continue;
+        }
         const PictureItem* item = next < draft.bodyPictures.size() ? &draft.bodyPictures[next++] : nullptr;
         if (!item) continue;
         TextAttachment attachment;

@@ -153,14 +153,18 @@ class VKNewArticleViewController : public ChirdViewController,
     // Publishing: the body's pictures in text order into ImageLocationArr_ and textImageArr_. False
     // (with a toast) when a picture of a re-edited article matches no single stored picture.
     bool collectPictures();
+    // Where the pictures collectPictures found stand in the body, in UTF-16 units.
+    std::vector<size_t> pictureLocations() const;
     // The body's text with a numbered mark before each picture collectPictures found.
     std::string withPictureMarks(const std::string& plain) const;
     // Left without handing its article over while its writer is not signed in: the words are the
-    // writer's, kept for their next editor (RequestManager::keepWordsLeftWithoutTheirWriter).
-    void keepWordsForAbsentWriter();
-    // Another account came in front: what the editor holds, not handed over, waits for its writer's
-    // next editor, and the editor leaves its stack.
-    void leaveForAnotherAccount();
+    // writer's, kept for their next editor (RequestManager::keepWordsLeftWithoutTheirWriter). The
+    // writer of an editor opened signed out is the account that signed in after it (`signedInSince`,
+    // "" while none has): kept for nobody yet, the next sign-in takes them.
+    void keepWordsForAbsentWriter(const std::string& signedInSince);
+    // Another account came in front of `before`: what the editor holds, not handed over, waits for its
+    // writer's next editor, and the editor leaves its stack.
+    void leaveForAnotherAccount(const std::string& before);
 
     std::shared_ptr<platform::TextField> titleFild_;
     std::shared_ptr<platform::Button> coverButtons_[3];
@@ -205,4 +209,6 @@ class VKNewArticleViewController : public ChirdViewController,
     // The stack whose back swipe the editor switched off, to switch it on again when the editor goes.
     std::weak_ptr<platform::NavigationController> swipeStack_;
     platform::ObserverToken keyboardObservers_[3];
+    // A re-edit is of its article: the editor leaves once the article's delete is taken.
+    platform::ObserverToken articleGoneObserver_;
 };

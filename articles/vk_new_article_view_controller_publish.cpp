@@ -6,6 +6,7 @@
 
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"
@@ -69,6 +70,8 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     // Nobody signed in (the key check may have ended the sign-in while the editor was open, or a
     // page opened it signed out): nothing is handed over; the article stays here, its kept draft too.
     if (!requsetManager_->mayHandOverPost()) return ToastHelper::showError_toView("未登录", view());
+    // No edit goes for an article whose delete is out or taken.
+    if (reEditOf_ && itemscreens::stopsAct(ItemAct::Kind::articleDelete, *reEditOf_, view())) return;
     // The checks, in order; the first that fails ends the press.
     const std::string title = titleFild_->text();
     const AttributedString body =
@@ -93,6 +96,7 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
     for (const auto& slot : covers_) covers.push_back(slot.image ? slot.image : Image::named("loading"));
     words_->setArticleCoverImageArr(covers);
     words_->setArticleTextImageArr(textImageArr_);
+    words_->setArticleTextImageLocations(pictureLocations());
     words_->setArticleTitle(title);
     words_->setArticleText(plain);
     syncUploadList();
@@ -130,6 +134,12 @@ void VKNewArticleViewController::pressThisArticke(Control&) {
         requsetManager_->insertOneArticleModelBlockHandelSuccess(leave);
 }
 
+std::vector<size_t> VKNewArticleViewController::pictureLocations() const {
+    std::vector<size_t> at;
+    for (const auto& location : ImageLocationArr_) at.push_back(std::stoul(location));
+    return at;
+}
+
 std::string VKNewArticleViewController::withPictureMarks(const std::string& plain) const {
     // A mark directly before each picture; each mark shifts the later pictures by its length.
     AttributedString marked(plain);
@@ -143,15 +153,17 @@ std::string VKNewArticleViewController::withPictureMarks(const std::string& plai
     return marked.string();
 }
 
-void VKNewArticleViewController::keepWordsForAbsentWriter() {
-    // Written signed out (a page opened the editor): the words wait for whoever signs in next.
-    if (!writer_.empty() && requsetManager_->isSignedInAs(writer_)) return;
+void VKNewArticleViewController::keepWordsForAbsentWriter(const std::string& signedInSince) {
+    // Written signed out (a page opened the editor): the words are the first account's that signed
+    // in over the editor, or, when none has yet, wait for whoever signs in next.
+    const std::string writer = writer_.empty() ? signedInSince : writer_;
+    if (!writer.empty() && requsetManager_->isSignedInAs(writer)) return;
     const std::string title = titleFild_->text();
     const AttributedString body =
         articleTextView_->attributedText().value_or(AttributedString(articleTextView_->text()));
     if (typedtext::isBlank(title) && typedtext::isBlank(body.string()) && covers_.empty()) return;
     ArticleDraft draft;
-    draft.account = writer_;
+    draft.account = writer;
     draft.articleID = reEditOf_;
     draft.title = title;
     draft.text = body.string();
@@ -163,7 +175,8 @@ void VKNewArticleViewController::keepWordsForAbsentWriter() {
     }
     draft.placeHolderText = withPictureMarks(draft.text);
     draft.bodyPictures = textImageArr_;
-    if (writer_.empty())
+    draft.bodyPictureAt = pictureLocations();
+    if (writer.empty())
         requsetManager_->keepArticleWrittenSignedOut(std::move(draft));
     else
         requsetManager_->keepWordsLeftWithoutTheirWriter(draft, keptDraftID_);
@@ -228,9 +241,9 @@ void VKNewArticleViewController::popToNiMeiController() {
     NotificationCenter::defaultCenter().post(notification::kDismissPresentViewController);
 }
 
-void VKNewArticleViewController::leaveForAnotherAccount() {
+void VKNewArticleViewController::leaveForAnotherAccount(const std::string& before) {
     if (left_) return;
-    if (!handedOver_ && !refused_) keepWordsForAbsentWriter();
+    if (!handedOver_ && !refused_) keepWordsForAbsentWriter(before);
     left_ = true;
     titleFild_->setText("");
     articleTextView_->setAttributedText(AttributedString{});

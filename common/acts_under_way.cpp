@@ -12,6 +12,11 @@ std::string ActsUnderWay::keyOf(ItemAct::Kind kind, const std::string& itemID) {
     return std::to_string(static_cast<int>(kind)) + ":" + itemID;
 }
 
+void ActsUnderWay::forgetForNextLaunch() {
+    underWay_ = std::make_shared<std::vector<std::string>>();
+    rows_ = std::make_unique<platform::BusyRows>();
+}
+
 bool ActsUnderWay::isUnderWay(ItemAct::Kind kind, const std::string& itemID) const {
     const std::string key = keyOf(kind, itemID);
     return std::find(underWay_->begin(), underWay_->end(), key) != underWay_->end();
@@ -30,7 +35,7 @@ std::shared_ptr<platform::BusyHold> ActsUnderWay::take(
     for (const auto& [kind, itemID] : acts) {
         keys.push_back(keyOf(kind, itemID));
         underWay_->push_back(keys.back());
-        holds.push_back(rows_.hold(keys.back()));
+        holds.push_back(rows_->hold(keys.back()));
     }
     // Letting go ends every act of the tap; the controls that show them are freed through their rows.
     return platform::BusyHold::calling(
@@ -45,5 +50,5 @@ std::shared_ptr<platform::BusyHold> ActsUnderWay::take(
 }
 
 void ActsUnderWay::show(platform::Control& control, ItemAct::Kind kind, const std::string& itemID) {
-    rows_.show(control, keyOf(kind, itemID));
+    rows_->show(control, keyOf(kind, itemID));
 }

@@ -36,10 +36,13 @@ class ActsUnderWay {
     bool isUnderWay(ItemAct::Kind kind, const std::string& itemID) const;
     // The control sends `kind` for the item from now on: it is busy exactly while that act is under way.
     void show(platform::Control& control, ItemAct::Kind kind, const std::string& itemID);
+    // No act is under way any more: the process that took them is gone (a kill). Holds taken before
+    // no longer count; the controls they showed busy went with it.
+    void forgetForNextLaunch();
 
   private:
     static std::string keyOf(ItemAct::Kind kind, const std::string& itemID);
-    platform::BusyRows rows_;
+    std::unique_ptr<platform::BusyRows> rows_ = std::make_unique<platform::BusyRows>();
     // The acts under way, with how many holds each.
     std::shared_ptr<std::vector<std::string>> underWay_ = std::make_shared<std::vector<std::string>>();
 };

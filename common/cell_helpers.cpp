@@ -7,6 +7,7 @@
 #include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 
@@ -33,9 +34,7 @@ double fittingWidth(const std::shared_ptr<platform::View>& view, double max) {
 }
 
 std::string relativeTimeText(const std::optional<std::string>& dateStr) {
-    const std::string raw = dateStr.value_or("");
-    if (platform::utf16Length(raw) < 11) return {};
-    return RequestManager::compareCurrentTime(serverTimeDate(raw));
+    return RequestManager::compareCurrentTime(replyfield::time(dateStr.value_or("")).known());
 }
 
 platform::AttributedString iconTitle(const std::string& title, const std::string& imageName,

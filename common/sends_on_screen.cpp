@@ -52,8 +52,11 @@ void SendsOnScreen::signInChanged() {
 
 void SendsOnScreen::leaving(const platform::ViewControllerBase& screen) {
     const auto handOffs = std::exchange(typedIn_, {});
-    // The user's own leaving lets the words go with the screen.
-    if (screen.isOnTop() || writer_.empty()) return;
+    if (writer_.empty()) return;
+    // The writer's own leaving, from the top, lets the words go with the screen. Left while its
+    // writer is not the one signed in (nobody is: a key check signed them out; the way to sign in
+    // again goes through leaving it), the words are still the writer's, from the top or beneath.
+    if (screen.isOnTop() && signedInAccount_() == writer_) return;
     // As at a change of account: the sends still out leave the screen first (their ends keep what
     // they owe their writer), so that what is handed off is only what was typed and never sent.
     auto out = std::exchange(out_, {});

@@ -12,10 +12,11 @@
 // screen. A screen names each place such words stay (a bar, a compose screen's text and photos) with
 // `typedIn`; at a change that puts another account in front, after the sends are withdrawn, each
 // is handed that writer once: it keeps the words for the writer where the screen has a kept-draft
-// owner (UnsentReplies for a reply bar, PostDrafts for a compose screen or the article editor; a
-// bare field keeps nothing) and empties the place, so the next account can send none of them. A
-// change to nobody hands nothing off. A screen the app takes off its stack (not the user's 返回)
-// hands its typed words to their writer the same way (leaving). Main thread only.
+// owner (UnsentReplies for a reply bar or the reprint screen, PostDrafts for a compose screen or the
+// article editor; a bare field keeps nothing) and empties the place, so the next account can send
+// none of them. A change to nobody hands nothing off. A screen that goes while its writer is not
+// signed in, or that the app takes off its stack, hands its typed words to their writer the same
+// way (leaving). Main thread only.
 //
 //   sends_.out(send, writer, [weak, typed] { … takes `typed` out of the field … });   // at the tap
 //   sends_.ended(send);                                                              // at its end
@@ -54,10 +55,12 @@ class SendsOnScreen {
     // later change hands any of it off (a change while the screen still slides away keeps nothing
     // its writer let go of).
     void left() { typedIn_.clear(); }
-    // The screen leaves its stack (its willMoveToParentViewController(nullptr)). From the top, the
-    // user left it (返回, a swipe): left(). Taken off from beneath another screen, the app took it
-    // (a 发布 that goes back to the tab's root, a screen leaving where it stands): the words typed
-    // there are handed to their writer once, as at a change of account, and kept for them.
+    // The screen leaves its stack (its willMoveToParentViewController(nullptr)). From the top by its
+    // writer signed in (返回, a swipe): left(). Taken off from beneath another screen (a 发布 that
+    // goes back to the tab's root, a screen leaving where it stands), or left in any way while its
+    // writer is not the one signed in (a key check signed them out, and 返回 is the way to sign in
+    // again): the words typed there are handed to their writer once, as at a change of account, and
+    // kept for them.
     void leaving(const platform::ViewControllerBase& screen);
     // The account whose words the screen's places hold: the last account in front of it ("" while
     // none has been).

@@ -28,6 +28,14 @@ std::vector<ShownToast>& shownToasts() {
     return toasts;
 }
 
+}  // namespace
+
+void ToastHelper::forgetForNextLaunch() {
+    shownToasts().clear();
+}
+
+namespace {
+
 // When the last self-hiding toast still showing in `window` hides; none when none shows there. The
 // toasts that have hidden (or were hidden early) are forgotten.
 std::optional<double> lastToastHidesAt(const Window* window) {

@@ -25,6 +25,8 @@ class ToastHelper {
   public:
     // Seconds a success or error toast stays.
     static constexpr double kToastSeconds = 0.9;
+    // The toasts shown are forgotten: the process that showed them is gone (a kill).
+    static void forgetForNextLaunch();
 
     static void show_icon_view(const std::string& text, const std::string& icon,
                                std::shared_ptr<platform::View> view);

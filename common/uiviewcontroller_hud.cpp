@@ -25,6 +25,14 @@ std::map<const ViewControllerBase*, KeptHud>& keptHuds() {
     return table;
 }
 
+}  // namespace
+
+void UIViewControllerHUD::forgetForNextLaunch() {
+    keptHuds().clear();
+}
+
+namespace {
+
 void dropHudsOfGoneScreens() {
     std::erase_if(keptHuds(), [](const auto& entry) { return entry.second.owner.expired(); });
 }

@@ -39,4 +39,6 @@ struct UIViewControllerHUD {
                                  float yOffset);
     // Hides the kept overlay, animated.
     static void hideHud(platform::ViewControllerBase& controller);
+    // No overlay is kept for any screen: the process that kept them is gone (a kill).
+    static void forgetForNextLaunch();
 };

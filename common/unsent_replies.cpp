@@ -22,12 +22,15 @@ const char* nameOf(UnsentReplies::To to) {
             return "article";
         case UnsentReplies::To::remark:
             return "remark";
+        case UnsentReplies::To::reprint:
+            return "reprint";
     }
     return "";
 }
 
 std::optional<UnsentReplies::To> toNamed(const std::string& name) {
-    for (auto to : {UnsentReplies::To::question, UnsentReplies::To::article, UnsentReplies::To::remark})
+    for (auto to : {UnsentReplies::To::question, UnsentReplies::To::article, UnsentReplies::To::remark,
+                    UnsentReplies::To::reprint})
         if (name == nameOf(to)) return to;
     return std::nullopt;
 }
@@ -101,7 +104,7 @@ bool UnsentReplies::writeFile() const {
                             {"toUserID", k.reply.toUserID},
                             {"toUserName", k.reply.toUserName}});
     // The writer's words: the app's alone to read.
-    if (platform::writeFileAtomically(file, list.dump(), 0600)) return true;
+    if (platform::writeJsonFile(file, list, 0600)) return true;
     platform::consoleLog("unsent replies: could not write " + file.string());
     return false;
 }

@@ -31,8 +31,8 @@ class UnsentReplies {
   public:
     using Text = std::optional<std::string>;
     // Which kind of item the reply was written to: a question, an article (a comment), a sponsored
-    // article (a remark).
-    enum class To { question, article, remark };
+    // article (a remark), an article to reprint (the reprint's words).
+    enum class To { question, article, remark, reprint };
     struct Reply {
         std::string text;
         // The answerer it went to; both empty for a reply to the item itself.

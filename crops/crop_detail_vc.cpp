@@ -34,7 +34,9 @@
 #include "platform/ui/screen.h"
 #include "service/data_service.h"
 #include "service/http_service.h"
+#include "service/items_once.h"
 #include "service/second_path_models.h"
+#include "service/shown_value.h"
 #include "service/wns_utils.h"
 
 using namespace platform;
@@ -225,7 +227,8 @@ void CropDetailVC::sayLoadFailed(const RequestFailure& failure) {
 }
 
 void CropDetailVC::appendRows(const std::vector<std::shared_ptr<CropDetailModel>>& rows) {
-    dataSouce_.insert(dataSouce_.end(), rows.begin(), rows.end());
+    // Each article once: one a later page repeats stands in its place with the newer values.
+    addPageOnce(dataSouce_, rows, [](const std::shared_ptr<CropDetailModel>& row) { return row->artId; });
     tableView_->reloadData();
     if (!dataSouce_.empty() && dataSouce_.size() <= 22) setRefreshFooter(*tableView_, createFooter());
     endFooterRefreshing();
@@ -427,7 +430,7 @@ void CropDetailVC::openAdvertisement(const CropDetailModel& row) {
 
 void CropDetailVC::openArticle(CropDetailModel& row, const IndexPath& indexPath) {
     // One more read, kept in the row.
-    row.readCount = std::to_string(static_cast<long long>(integerValue(row.readCount)) + 1);
+    row.readCount = shown::countTextStepped(row.readCount, 1);
     // The visible cell shows the new read count.
     auto cell = tableView_->cellForRowAtIndexPath(indexPath);
     if (auto one = std::dynamic_pointer_cast<FruitDetailCell>(cell))

@@ -25,6 +25,7 @@
 #include "service/data_service.h"
 #include "service/http_service.h"
 #include "service/pending_save.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
@@ -160,8 +161,10 @@ void SelectCropVC::requestFollowedCropList(const Parameters& params) {
             // the followed crops.
             if (!self || listLoadFailure(result, error)) return;
             self->cropIdArr_.clear();
+            // A crop whose id is no whole number marks nothing (never crop 0).
             for (const auto& crop : DataService::modelsAs<MainCropList>(result))
-                self->cropIdArr_.push_back(std::atoll(crop->cropId.value_or("0").c_str()));
+                if (const auto id = replyfield::idNumber(crop->cropId.value_or("")).known())
+                    self->cropIdArr_.push_back(*id);
             if (self->rightTableView_) self->rightTableView_->reloadData();
         });
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -102,10 +103,8 @@ void VKNoteMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NoteMessa
         // A reused row never keeps the time of the row it showed before.
         timelabel_->setText("");
         const std::string time = model->messageTime().value_or("");
-        if (utf16Length(time) >= 11) {
-            if (auto date = serverTimeDate(time))
-                timelabel_->setText(compareCurrentTime_WithTimeStr(*date, time));
-        }
+        if (auto date = replyfield::time(time).known())
+            timelabel_->setText(compareCurrentTime_WithTimeStr(*date, time));
         if (unreadMessageView_) unreadMessageView_->removeFromSuperview();
         unreadMessageView_.reset();
         std::weak_ptr<VKNoteMessageViewCell> weak = weakAs<VKNoteMessageViewCell>();
@@ -145,7 +144,7 @@ std::string VKNoteMessageViewCell::compareCurrentTime_WithTimeStr(double date, c
 }
 
 std::string VKNoteMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
-    return RequestManager::compareCurrentTime(serverTimeDate(dateStr));
+    return RequestManager::compareCurrentTime(replyfield::time(dateStr).known());
 }
 
 void VKNoteMessageViewCell::setUnreadMessageView() {
@@ -172,8 +171,8 @@ void VKNoteMessageViewCell::onUnreadBadgeDragged(DraggableBadge&) {
     requestManager_
         ->postSetUnreadMessagesToReadWithMessageType_DeleChatMessageWithPersonID_BlockHandelSuccess(
             std::string(), model_->personID(), [](bool ok) {
-                // The server's counts set the messages total, and with it the icon badge.
-                if (ok) VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCount();
+                // The server's counts after the mark set the messages total, and with it the icon badge.
+                if (ok) VKUnreadMessagesManager::shareUnreadMessageManager()->getUnReadCountAfterChange();
             });
 }
 

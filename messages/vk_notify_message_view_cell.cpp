@@ -11,6 +11,7 @@
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
 #include "platform/ui/screen.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/server_time.h"
 #include "service/shown_value.h"
@@ -141,8 +142,7 @@ void VKNotifyMessageViewCell::setCellInfoWithModel(const std::shared_ptr<NotifyM
 }
 
 void VKNotifyMessageViewCell::setTimeWithDateStr(const std::string& dateStr) {
-    if (utf16Length(dateStr) < 11) return;
-    time_->setText(RequestManager::compareCurrentTime(serverTimeDate(dateStr)));
+    time_->setText(RequestManager::compareCurrentTime(replyfield::time(dateStr).known()));
 }
 
 void VKNotifyMessageViewCell::jumpToAnswerQuestion(Control& sender) {

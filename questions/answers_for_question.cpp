@@ -28,6 +28,7 @@
 #include "questions/vk_problem_text_cell.h"
 #include "questions/vk_want_know_cell.h"
 #include "service/answer_model.h"
+#include "service/items_once.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/some_essential_words.h"
@@ -41,6 +42,10 @@ namespace {
 
 const char* const kNoDataIdentity = "无数据";
 const char* const kNoAnswerIdentifier = "noAnswer";
+
+std::string answerIdOf(const std::shared_ptr<AnswerModel>& row) {
+    return row->answerID.value_or("");
+}
 
 bool isAdvertisement(const std::shared_ptr<AnswerModel>& row) {
     return row && (row->type == "VKAD" || row->type == "VKAD2");
@@ -216,8 +221,9 @@ void AnswersForQuestion::reloadTableVIewData() {
         [weak, load](std::vector<std::shared_ptr<AnswerModel>>& answers) {
             auto self = weak.lock();
             if (!self || !self->answerLoads_.takes(load)) return;
-            // A copy of the rows: the service refills its list on the next load.
-            self->array_ = answers;
+            // A copy of the rows (the service refills its list on the next load), each answer once.
+            self->array_.clear();
+            self->answersRepeated_ = addPageOnce(self->array_, answers, answerIdOf);
             self->answersLoaded_ = true;
             self->answerLoads_.stored(load, answers.empty() ? std::nullopt : std::optional<std::string>("1"));
             // The advertisement joins when it comes.
@@ -256,7 +262,8 @@ void AnswersForQuestion::loadNewData() {
 void AnswersForQuestion::loadMoreData() {
     // The next page while the answers shown fill whole pages (or there are none yet); after that the
     // list has them all.
-    const size_t served = serverAnswerCount();
+    // An answer a page repeated was served all the same.
+    const size_t served = serverAnswerCount() + answersRepeated_;
     const bool wholePages = served > 0 && served % kPageSize == 0 && !lastRowIsNoData();
     if (array_.empty() || wholePages)
         requestNextPage();
@@ -283,10 +290,10 @@ void AnswersForQuestion::requestNextPage() {
                 return;
             }
             // The rows after the whole pages already shown (the advertisement, replies being sent)
-            // give way to the new page.
-            const size_t keep = std::min(self->array_.size(), static_cast<size_t>(page - 1) * kPageSize);
-            self->array_.resize(keep);
-            self->array_.insert(self->array_.end(), answers.begin(), answers.end());
+            // give way to the new page, whose answers shown already stand once with its values.
+            const size_t shown = static_cast<size_t>(page - 1) * kPageSize - self->answersRepeated_;
+            self->array_.resize(std::min(self->array_.size(), shown));
+            self->answersRepeated_ += addPageOnce(self->array_, answers, answerIdOf);
             self->answerLoads_.stored(load, std::to_string(page));
             self->tableView_->reloadData();
         },

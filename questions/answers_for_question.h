@@ -92,7 +92,8 @@ class AnswersForQuestion : public ChirdViewController,
     double font() const;
 
     // --- lifecycle ---
-    // Taken off its stack: the words in its bar go with it (SendsOnScreen::left).
+    // Taken off its stack: the words in its bar go with it, unless their writer is not the one signed
+    // in then or the app took the screen from beneath (SendsOnScreen::leaving keeps them).
     void willMoveToParentViewController(platform::ViewControllerBase* parent) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -204,6 +205,8 @@ class AnswersForQuestion : public ChirdViewController,
     // page of a load replaced since, or asked from rows no longer shown, changes nothing, so a
     // refresh and a next page out together never list answers twice nor skip a page.
     ListLoads answerLoads_;
+    // Answers the pages shown served again (addPageOnce): they count as served, not as rows.
+    size_t answersRepeated_ = 0;
     // A list of answers came from the server: until then the list says nothing about the count.
     bool answersLoaded_ = false;
     // Local rows of replies whose post has not been answered yet: not answers (yet) for the count

@@ -6,6 +6,7 @@
 
 #include "common/failure_text.h"
 #include "common/foundation_extend.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/toast_helper.h"
 #include "common/typed_text.h"
@@ -225,6 +226,9 @@ void AnswersForQuestion::pressMessage() {
         toast("未登录");
         return;
     }
+    // No reply goes to a question whose delete is out or taken; the words stay in the bar.
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, question_.questionID().value_or(""), view()))
+        return;
     // Something to send.
     const std::string typed = textView_->text();
     if (typedtext::isBlank(typed)) {

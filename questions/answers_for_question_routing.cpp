@@ -8,6 +8,7 @@
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/emergency_scene.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/busy.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
-#include "platform/ui/leave_stack.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/small_controls.h"
@@ -88,6 +88,10 @@ void AnswersForQuestion::observeNotifications() {
     // What an act did reaches the screen whatever its place, so it shows it on return.
     observeForScreen(observers_, RequestManager::kActConfirmed, weak, WhileScreen::alive,
                      &AnswersForQuestion::actConfirmed);
+    // The question deleted: this screen leaves, wherever it stands in its stack, with every screen
+    // opened for the question (its answers' red packets, its invitations).
+    observers_.push_back(
+        itemscreens::leaveWithItem(weak, ItemAct::Kind::questionDelete, question_.questionID().value_or("")));
 }
 
 bool AnswersForQuestion::isForThisScreen(const Notification& note) const {
@@ -125,11 +129,8 @@ void AnswersForQuestion::actConfirmed(const Notification& note) {
     const auto& row = question_.model();
     if (!act || act->itemID.empty()) return;
     using Kind = ItemAct::Kind;
-    // The question deleted: every screen of it leaves, wherever it stands in its stack.
-    if (act->kind == Kind::questionDelete) {
-        if (question_.questionID() == act->itemID) platform::leaveWhereItStands(*this);
-        return;
-    }
+    // The question deleted: the screen leaves with its item (observeNotifications).
+    if (act->kind == Kind::questionDelete) return;
     // A vote the server took on one of the answers: every record of the answer here takes it, whichever
     // screen sent it, and the rows shown are filled again.
     if (act->kind == Kind::answerVote) {

@@ -23,6 +23,7 @@
 #include "service/pending_save.h"
 #include "service/question_post_marks.h"
 #include "service/request_manager.h"
+#include "service/shown_value.h"
 #include "service/some_essential_words.h"
 #include "service/store_entities.h"
 #include "service/store_reads.h"
@@ -296,8 +297,7 @@ void EmergencyVC::tableView_didSelectRowAtIndexPath(TableView&, const IndexPath&
     }
     if (row->frompersonID() == "1") return toast("文章正在上传，请稍候！");
     requestManager_->setArticleModel(row);
-    const long long count = std::atoll(row->readCount().value_or("0").c_str());
-    row->setReadCount(std::to_string(count + 1));
+    row->setReadCount(shown::countTextStepped(row->readCount(), 1));
     requestManager_->setArticleID(row->articleID());
     saveOrKeepPending(*managedObjectContext_);
     openScene("articleInfo");

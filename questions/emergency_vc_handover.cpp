@@ -7,6 +7,7 @@
 #include "common/ad_browser.h"
 #include "common/advertisement_link.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/window.h"
 #include "questions/emergency_vc.h"
 #include "service/http_service.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/store_reads.h"
@@ -64,9 +66,13 @@ void EmergencyVC::viewDidAppear(bool animated) {
     RootViewController::viewDidAppear(animated);
     // The crops from the server, then the strip again.
     std::weak_ptr<EmergencyVC> weak = weakAs<EmergencyVC>();
-    if (HttpService::checkNetworkStatus()) {
+    // One read of the circles at a time: a visit while one is out sends none, and that one's answer
+    // builds the strip again.
+    auto reading =
+        HttpService::checkNetworkStatus() ? ReadsOut::shared().take(readkind::kUserCircles) : nullptr;
+    if (reading) {
         requestManager_->requestUserCropListBlockHandleWithCropListArr_BlockHandleIsSuccess(
-            nullptr, [weak](bool isSuccess) {
+            nullptr, [weak, reading](bool isSuccess) {
                 auto self = weak.lock();
                 if (!self || !isSuccess) return;
                 self->stratCropListFRCBlockHandleIsSuccess([weak](bool) {
@@ -295,15 +301,20 @@ void EmergencyVC::jumpToEditArticle(const Notification& note) {
     auto it = note.userInfo.find("sender");
     auto sender = it == note.userInfo.end() ? nullptr : it->second.object<platform::Control>();
     auto busy = platform::BusyHold::over({sender});
+    const std::optional<std::string> articleID = requestManager_->articleID();
     // The editor opens only with the article's record. A refusal is said with the server's reason;
     // an article the server says is gone (deleted on another phone) has left the lists by then.
     requestManager_->requestOwnArticleForChange(
-        requestManager_->articleID(),
+        articleID,
         platform::releasingAfter(
             busy,
-            [weak](const std::optional<Json>& dic) {
+            [weak, articleID](const std::optional<Json>& dic) {
                 auto self = weak.lock();
                 if (!self || !dic || !dic->is_object()) return;
+                // The article's delete went out or was taken while its record was read: no editor
+                // opens for it.
+                if (itemscreens::stopsAct(ItemAct::Kind::articleDelete, articleID.value_or(""), self->view()))
+                    return;
                 auto& edit = *self->editManager_;
                 edit.setIsReEditArticle(true);
                 edit.setArticleID(::storedText(*dic, "ID"));

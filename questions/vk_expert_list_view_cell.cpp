@@ -7,6 +7,7 @@
 #include "common/acts_under_way.h"
 #include "common/cell_helpers.h"
 #include "common/identity_badge_colors.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/person_line.h"
 #include "common/sized_picture.h"
@@ -133,6 +134,9 @@ void VKExpertListViewCell::invite() {
     // question), and its end marks the expert's record, whatever row the cell shows by then.
     const auto model = model_;
     if (!model) return;
+    // No invitation goes to a question whose delete is out or taken.
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, question_.questionID().value_or(""), nullptr))
+        return;
     auto busy = ActsUnderWay::shared().take(
         ItemAct::Kind::invite,
         ItemAct::inviteKey(question_.questionID().value_or(""), model->personID.value_or("")));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/cell_helpers.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
@@ -65,6 +66,8 @@ void VKInvitExpertViewController::viewDidLoad() {
     const auto weak = weakAs<VKInvitExpertViewController>();
     reQuestListObserver_ = observeForScreen(notification::kReQuestList, weak, WhileScreen::alive,
                                             &VKInvitExpertViewController::reReQuestList);
+    questionGoneObserver_ =
+        itemscreens::leaveWithItem(weak, ItemAct::Kind::questionDelete, question_.questionID().value_or(""));
 }
 
 void VKInvitExpertViewController::buildHeader() {

@@ -84,4 +84,6 @@ class VKInvitExpertViewController : public ChirdViewController,
         myConcernExpertButtonWidth_;
     std::shared_ptr<platform::TableView> tableView_;
     platform::ObserverToken reQuestListObserver_;
+    // The invitations are to its question: the screen leaves once the question's delete is taken.
+    platform::ObserverToken questionGoneObserver_;
 };

@@ -5,6 +5,7 @@
 #include "common/cell_helpers.h"
 #include "common/confirmed_act.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/notification_names.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/busy.h"
@@ -116,7 +117,11 @@ void VKProblemAnswerCell::follwingHe(platform::Control& sender) {
         confirm("是否删除", "将会永久删除此条回复", kDeleteOwnAlertTag);
         return;
     }
-    // Another user's answer: hand the red packet to the wallet.
+    // Another user's answer: hand the red packet to the wallet; none for a question whose delete is
+    // out or taken.
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, cell_helpers::text(question_.questionID()),
+                              nullptr))
+        return;
     auto wallet = VKWalletManager::shareWalletManager();
     wallet->setToUserID(model_->personID);
     wallet->setToUserIcon(iconImage_);

@@ -453,14 +453,17 @@ std::vector<VKQuestionListCell::Entry> VKQuestionListCell::managerEntries() cons
     std::vector<Entry> entries;
     const auto holds = [](const std::optional<std::string>& right) { return text(right) == "1"; };
     const auto row = [this](auto get) { return model_ ? text(((*model_).*get)()) : std::string(); };
-    if (holds(user_->invitationTop()))
-        entries.push_back({1, row(&ListModel::contenKey1) == "1" ? "取消置顶" : "置顶"});
+    if (holds(user_->invitationTop())) entries.push_back({1, rowIsPinned() ? "取消置顶" : "置顶"});
     if (holds(user_->invitationRemove())) entries.push_back({2, "移除"});
     if (holds(user_->move())) entries.push_back({3, "移帖"});
     if (holds(user_->invitationDelete())) entries.push_back({4, "删帖"});
     if (holds(user_->invitationGag()))
         entries.push_back({5, row(&ListModel::attribute1) == "1" ? "取消禁言" : "禁言"});
     return entries;
+}
+
+bool VKQuestionListCell::rowIsPinned() const {
+    return model_ && text(model_->contenKey1()) == "1";
 }
 
 void VKQuestionListCell::managerIT() {
@@ -514,7 +517,9 @@ void VKQuestionListCell::managerThisQuestion(long action) {
     const auto self = weakAs<VKQuestionListCell>();
     switch (action) {
         case 1: {
-            const bool pin = text(model_->contenKey1()) == "0";
+            // What the entry says: only a row known to be pinned is unpinned. The row stores what the
+            // server did (pinned "1", unpinned "0") once it says so.
+            const bool pin = !rowIsPinned();
             // The question's pin, not this row's: while one is out, no row of the question sends
             // another. The strip's entries and the button that opens it wait for its end too, its
             // stored mark included.

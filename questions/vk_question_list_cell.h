@@ -166,6 +166,10 @@ class VKQuestionListCell : public platform::TableViewCell {
         std::string title;
     };
     std::vector<Entry> managerEntries() const;
+    // Whether the row is known to be pinned (its flag "1"). The pin entry's title and the request it
+    // sends both follow it: a row not known to be pinned (flag "0", missing, null or any other) is
+    // offered "置顶" and sends the pin.
+    bool rowIsPinned() const;
     // What a confirmation asked about, taken at the tap that opened it.
     struct Asked {
         std::optional<std::string> questionID, personID;

@@ -1,6 +1,7 @@
 #include "service/answer_model.h"
 
 #include "platform/foundation/text.h"
+#include "service/reply_field.h"
 #include "service/row_text.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -41,8 +42,10 @@ std::shared_ptr<AnswerModel> AnswerModel::answerFromReply(const platform::Json& 
     answer->identityName = userText("identitiesName");
     for (const platform::Json& keyword : platform::objectEntries(platform::member(element, "keyword")))
         answer->keyWords.push_back(keyword);
-    answer->isAllowAnswer = isNumber(platform::member(user, "ForbiddenFlag"), 0);
-    answer->isBeeInvite = !isNumber(platform::member(user, "IsRecommended"), 0);
+    // Both flags read as every flag is (0 and "0" alike); a missing one keeps the reading the panel
+    // has always had: not allowed to answer, and recommended.
+    answer->isAllowAnswer = replyfield::flag(platform::member(user, "ForbiddenFlag")).is(false);
+    answer->isBeeInvite = !replyfield::flag(platform::member(user, "IsRecommended")).is(false);
     return answer;
 }
 

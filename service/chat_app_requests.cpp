@@ -26,9 +26,9 @@ namespace {
 constexpr size_t kStateBytes = 16;
 
 // The user-defaults key of the payments kept: a list of {"paySN", "kind", "account",
-// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered"}, oldest first. An earlier version
-// kept one payment, the one waited for, as a single object there ("checkOwed" absent: no check
-// owed), and lists without "notPaidAnswered" (no check has answered "not paid").
+// "handedOverAt", "checkOwed", "awaitsResult", "notPaidAnswered", "notPaidAtLastTry"}, oldest first. An
+// earlier version kept one payment, the one waited for, as a single object there ("checkOwed" absent: no
+// check owed), and lists without "notPaidAnswered" (no check has answered "not paid").
 constexpr const char* kPaymentKey = "chatPaymentUnderWay";
 
 // A payment kept on disk: it waits for the chat app's result, owes its check, or both.
@@ -47,6 +47,9 @@ struct KeptPayment {
     // A mark file was written for it when it was kept: once no mark of it is left, its outcome was
     // known (forget removes the marks, which needs no room), whatever the list on disk still says.
     bool marked = false;
+    // The last try of a round of checks still heard "not paid": the payment holds nothing any more,
+    // but it still owes its check within its day, so that a booking the server makes late is said.
+    bool notPaidAtLastTry = false;
 };
 
 // The kept payments as this process knows them: read from the defaults once, and again only when
@@ -185,7 +188,8 @@ std::optional<KeptPayment> keptPaymentFrom(const platform::Json& kept, bool awai
         platform::boolMember(kept, "notPaidAnswered"),
         0,
         platform::boolMember(kept, "walletOutcomeUnknown"),
-        platform::boolMember(kept, "marked")};
+        platform::boolMember(kept, "marked"),
+        platform::boolMember(kept, "notPaidAtLastTry")};
 }
 
 // The same order kept twice (only an edited or damaged file holds that) is one payment: it owes its
@@ -197,6 +201,7 @@ void mergeInto(KeptPayment& kept, const KeptPayment& again) {
     kept.notPaidAnswered = kept.notPaidAnswered && again.notPaidAnswered;
     kept.walletOutcomeUnknown = kept.walletOutcomeUnknown || again.walletOutcomeUnknown;
     kept.marked = kept.marked || again.marked;
+    kept.notPaidAtLastTry = kept.notPaidAtLastTry && again.notPaidAtLastTry;
     if (again.payment.handedOverAt >= kept.payment.handedOverAt) {
         kept.payment.handedOverAt = again.payment.handedOverAt;
         kept.handedOverUptime = again.handedOverUptime;
@@ -306,7 +311,8 @@ bool writeKeptList(KeptList& list) {
                                          {"notPaidAnswered", entry->notPaidAnswered},
                                          {"answerID", payment.answerID},
                                          {"walletOutcomeUnknown", entry->walletOutcomeUnknown},
-                                         {"marked", entry->marked}});
+                                         {"marked", entry->marked},
+                                         {"notPaidAtLastTry", entry->notPaidAtLastTry}});
         kept.push_back(std::move(entry));
         ++list.work;
     }
@@ -362,13 +368,13 @@ bool stillOwed(const KeptPayment& kept) {
     return kept.payment.checkOwed || kept.walletOutcomeUnknown;
 }
 
-// The result for the payment waited for is taken: nothing waits any more, and the payment goes
-// unless it still owes its check.
-void resultTaken(KeptList& list, KeptPayment& waited) {
-    if (stillOwed(waited))
-        waited.awaitsResult = false;
-    else
-        forget(list, waited.payment);
+// The chat app's result for a payment is no longer waited for (another payment was handed over, or
+// its sign-in ended) and none came: its outcome is not known, so it owes its check like a "paid"
+// (only a check that says paid, or not paid at its last try, ends it).
+void noLongerWaited(KeptPayment& kept) {
+    if (!kept.awaitsResult) return;
+    kept.awaitsResult = false;
+    if (!stillOwed(kept)) kept.payment.checkOwed = true;
 }
 
 // A "paid" is not undone by a result that any app may send while it is being checked, nor before a
@@ -422,9 +428,10 @@ bool paymentHandedOver(const Payment& handedOver) {
             before = earlier;
             continue;
         }
-        // Only a payment that owes its check stays: its result is no longer waited for.
-        earlier->awaitsResult = false;
-        if (stillOwed(*earlier)) kept.push_back(std::move(earlier));
+        // Its result is no longer waited for, and its outcome is not known: it stays kept, owing its
+        // check, whatever the payment handed over now.
+        noLongerWaited(*earlier);
+        kept.push_back(std::move(earlier));
     }
     KeptPayment waited{payment, true, before && before->notPaidAnswered, platform::RunLoop::main().uptime()};
     waited.marked = true;
@@ -461,10 +468,11 @@ std::optional<Payment> takePayResult(const std::string& account) {
     // A "paid" whose check is under way, or has not answered yet, is not undone by a result that
     // any app may send.
     if (counts && paidStillProtected(*waited)) return std::nullopt;
+    // Another account's payment is not answered by it: its outcome stays not known, kept for its payer.
     if (counts)
         forget(list, payment);
     else
-        resultTaken(list, *waited);
+        noLongerWaited(*waited);
     keepKeptList(list);
     if (!counts) return std::nullopt;
     return payment;
@@ -476,8 +484,8 @@ std::optional<Payment> takePaidResult(const std::string& account) {
     KeptPayment* waited = waitedPayment(list);
     if (!waited) return std::nullopt;
     if (!paidBy(waited->payment, account)) {
-        // Another account's wait answers nothing any more.
-        resultTaken(list, *waited);
+        // Another account's wait answers nothing any more; its payment stays kept for its payer.
+        noLongerWaited(*waited);
         keepKeptList(list);
         return std::nullopt;
     }
@@ -584,8 +592,10 @@ std::vector<OutcomeNotKnown> paymentsOutcomeNotKnown(const std::string& account)
     std::vector<OutcomeNotKnown> unknown;
     for (const auto& kept : keptList().entries) {
         if (!kept || !withinItsDay(*kept) || !paidBy(kept->payment, account)) continue;
+        // A "paid" that a check found not paid yet is still not known: only a check that says paid,
+        // or not paid at its last try, ends it.
         const bool chatAppOutcomeNotKnown =
-            kept->awaitsResult || (kept->payment.checkOwed && !kept->notPaidAnswered);
+            (kept->awaitsResult || kept->payment.checkOwed) && !kept->notPaidAtLastTry;
         if (kept->walletOutcomeUnknown || chatAppOutcomeNotKnown)
             unknown.push_back({kept->payment, kept->walletOutcomeUnknown});
     }
@@ -608,6 +618,28 @@ bool paymentOutcomeKnown(const Payment& payment, bool paid) {
     } else {
         // Not paid while the chat app's result is still waited for: the result may still come.
         return true;
+    }
+    keepKeptList(list);
+    return true;
+}
+
+bool paymentNotPaidAtLastTry(const Payment& payment) {
+    platform::assertMainThread(__PRETTY_FUNCTION__);
+    auto& list = keptList();
+    KeptPayment* kept = keptEntry(list, payment);
+    if (!kept) return false;
+    waiting().checking.erase(keyOf(payment));
+    if (kept->payment.checkOwed || kept->awaitsResult) {
+        // Its outcome is known as far as the app can know it: it holds nothing from here, and a
+        // result the chat app still sends for it is no longer kept from ending it. It still owes its
+        // check within its day (the next launch, the network's return), so that a payment the server
+        // books late is still said paid.
+        kept->payment.checkOwed = true;
+        kept->notPaidAnswered = true;
+        kept->notPaidAtLastTry = true;
+        kept->walletOutcomeUnknown = false;
+    } else {
+        forget(list, payment);
     }
     keepKeptList(list);
     return true;
@@ -650,10 +682,9 @@ void endWaits() {
     waiting().share = false;
     auto& list = keptList();
     for (auto& entry : list.entries) {
-        if (!entry) continue;
-        // No result answers a payment any more; one that owes its check stays with its payer.
-        entry->awaitsResult = false;
-        if (!stillOwed(*entry)) entry.reset();
+        // No result answers a payment any more; each whose outcome is not known stays with its payer,
+        // owing its check at the payer's next sign-in or launch.
+        if (entry) noLongerWaited(*entry);
     }
     keepKeptList(list);
 }

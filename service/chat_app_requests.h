@@ -7,13 +7,16 @@
 //     the account that paid; the payments are kept on disk (in the user defaults), because the
 //     phone may kill the app while the user pays in the chat app, and the result then reaches a
 //     fresh launch. Only the payment handed over last waits for a result. A result that says "paid"
-//     starts the server's check: that payment stays kept, owing its check by its own order number,
-//     until the check answers that it is paid (a "paid" that the server does not confirm may come
-//     from any app while the user still pays, or the server hears of the payment a moment later),
-//     whatever payment is handed over after it, for its day; a check cut off by a kill is made
+//     (or one that says neither) starts the server's check: that payment stays kept, owing its check
+//     by its own order number, until a check answers that it is paid, or not paid at its last try (a
+//     "paid" that the server does not confirm may come from any app while the user still pays, or
+//     the server hears of the payment a moment later), whatever payment is handed over after it, for
+//     its day. So does a payment whose result stops being waited for before it came (another payment
+//     handed over, its sign-in ended): its outcome is not known. A check cut off by a kill is made
 //     again at the next launch, and one owed when its sign-in ends waits for its payer's next
 //     sign-in. Until a check has reached the server and heard "not paid", a result other than
-//     "paid" does not undo it. The list holds one entry per order;
+//     "paid" does not undo it. This list is the one record of every payment whose outcome is not
+//     known (a wallet payment's too, below). The list holds one entry per order;
 //     a look at one payment costs a look-up, and a batch of check answers one write;
 //   - a share result counts only while a web page the app handed to the chat app waits for it.
 // Main thread only.
@@ -49,7 +52,8 @@ struct Payment {
     std::string account;  // the user id of the sign-in that paid ("" when it had none)
     // Seconds since 1970 by the main loop's wall clock: what a later launch dates the payment by.
     double handedOverAt = 0;
-    // The chat app said "paid" and the server's check has not confirmed it yet.
+    // Only the server's check tells its outcome: the chat app said "paid" (or a result that says
+    // neither), or its result stopped being waited for before it came; no check has said paid yet.
     bool checkOwed = false;
     // The sign-in that paid: a digest of its login key (never the key), set when it is handed over.
     // A payment is its sign-in's whether or not its account id was known when it was made: an
@@ -80,7 +84,8 @@ inline constexpr double kPaymentWaitSeconds = 24 * 60 * 60;
 inline constexpr double kPaymentRecheckDelays[] = {5, 10, 15, 30};
 
 // A pay request is about to go to the chat app: its one result is waited for, on disk. A payment
-// handed over before is no longer waited for; one that owes its check still owes it. Called before
+// handed over before is no longer waited for: it stays kept, owing its check (one whose result never
+// came included), never replaced or forgotten. Called before
 // the request goes: false when the payment could not be written to the file (a full disk), and then
 // nothing changed and it must not be handed over, since a kill would lose it (its result and check).
 bool paymentHandedOver(const Payment& payment);
@@ -144,10 +149,17 @@ bool paymentCheckUnderWay(const Payment& payment);
 bool walletPaymentOutcomeUnknown(const Payment& payment);
 // A check of a wallet payment answered paid or not paid: it is no longer kept.
 void walletPaymentSettled(const Payment& payment);
+// The last try of a group of checks of `payment` (the same order of the same account) still found it
+// not paid: its outcome is known as far as the app can know it, and it holds nothing any more (it is
+// not among paymentsOutcomeNotKnown); it still owes its check within its day, so that a later round
+// says a late booking paid. A wallet payment not known with no chat-app part is no longer kept. False
+// when it was not kept.
+bool paymentNotPaidAtLastTry(const Payment& payment);
 
 // A payment of `account` (found as paidBy finds them) whose outcome is not known: a wallet payment
 // that went out with no answer, or one handed to the chat app whose result is still waited for, or
-// whose "paid" the server has not confirmed and not answered "not paid" to. Oldest first.
+// that owes its check (its "paid" the server has not confirmed, a check's "not paid yet" included,
+// or its result never came). Oldest first.
 struct OutcomeNotKnown {
     Payment payment;
     bool fromWallet = false;
@@ -167,9 +179,10 @@ bool takeShareResult();
 
 // The sign-in the waits were made under has ended: no result is waited for any more (an
 // authorisation, a share, a payment's), so that no result acts for a later sign-in (an authorisation
-// binding its wallet, a cancel of the old order). A payment the chat app called paid that owes its
-// check stays kept with its payer (paymentsOwingCheck gives it to that account alone), to be checked
-// when the payer signs in again within the payment's day; the others go.
+// binding its wallet, a cancel of the old order). Every payment whose outcome is not known stays kept
+// with its payer (paymentsOwingCheck gives it to that account alone), to be checked when the payer
+// signs in again within the payment's day: one the chat app called paid, and one whose result had not
+// come (it owes its check from now on). A sign-out takes a payment off the screen, never off the disk.
 void endWaits();
 
 // Nothing waits any more in memory (tests start so; the payments live in the app home's defaults).

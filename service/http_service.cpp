@@ -68,7 +68,7 @@ void HttpService::getRequest_params_success_failure(ReplyOwner owner, const std:
                                                     const platform::Parameters& params, Success success,
                                                     Failure failure) {
     if (answeredOffline(success, failure)) return;
-    sendGuarded(owner, {SentRequest::Method::get, url, params, {}}, std::move(success), std::move(failure));
+    sendGuarded(owner, {SentRequest::getOf(owner), url, params, {}}, std::move(success), std::move(failure));
 }
 
 void HttpService::postRequest_params_success_failure(ReplyOwner owner, const std::string& url,

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/text.h"
+#include "service/shown_value.h"
 
 using platform::Json;
 
@@ -34,8 +35,7 @@ bool addThanker(Json& record, const Json& thanker) {
 
 bool likeComment(Json& record, bool liked) {
     if (!setMark(record, "iszancai", liked)) return false;
-    const long long count = platform::integerValue(platform::shownText(record, "zan"));
-    record["zan"] = std::to_string(liked ? count + 1 : count - 1);
+    record["zan"] = shown::countTextStepped(platform::member(record, "zan"), liked ? 1 : -1);
     return true;
 }
 

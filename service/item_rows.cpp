@@ -49,6 +49,10 @@ std::vector<std::weak_ptr<platform::ManagedObject>>& unstoredHeld() {
 
 }  // namespace
 
+void forgetHeldRowsForNextLaunch() {
+    unstoredHeld().clear();
+}
+
 void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row) {
     auto& rows = unstoredHeld();
     std::erase_if(rows, [](const auto& weak) { return weak.expired(); });
@@ -81,7 +85,10 @@ StoredItemRows::StoredItemRows(platform::ManagedObjectContext& context, const ch
     for (const auto& row : *rows) {
         if (row->isDeleted() || !isItemRow(*row)) continue;
         const auto id = row->valueForKey(idKey);
-        if (id && namesItem(*id)) rows_.emplace(*id, row);
+        if (id && namesItem(*id)) {
+            rows_.emplace(*id, row);
+            once_.shown(*id);
+        }
     }
 }
 
@@ -96,7 +103,5 @@ void StoredItemRows::add(const std::string& id, std::shared_ptr<platform::Manage
 }
 
 bool StoredItemRows::namesItem(const std::string& id) {
-    // An id absent from the reply is stored as "(null)", a JSON null as "<null>"; a row being sent
-    // carries "0" or "-" until the server takes it.
-    return !id.empty() && id != "0" && id != "-" && id != "(null)" && id != "<null>";
+    return ItemsOnce::namesItem(id);
 }

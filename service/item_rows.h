@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "service/items_once.h"
+
 namespace platform {
 class ManagedObject;
 class ManagedObjectContext;
@@ -38,12 +40,16 @@ std::shared_ptr<platform::ManagedObject> heldItemRow(const std::shared_ptr<platf
 // `unstoredHeldRows` gives those the open store no longer holds, of the request's entity, that match
 // its predicate.
 void keepHeldRow(const std::shared_ptr<platform::ManagedObject>& row);
+// No row is held any more: the process whose screens held them is gone (a kill).
+void forgetHeldRowsForNextLaunch();
 std::vector<std::shared_ptr<platform::ManagedObject>> unstoredHeldRows(const platform::FetchRequest& request);
 
-// The item rows a stored feed holds, by their item's id (`idKey` of `entity`), for a later page of the
-// feed: an item the list shows already is written into its stored row, which takes the page's newer
-// values, and never added as a second row. Advertisement rows, rows without an item id (an expert
-// row) and rows still being sent ("0", "-") are no item's row here: they are never merged.
+// The item rows a stored feed holds, by their item's id (`idKey` of `entity`), for a page of the feed
+// (a first page makes it once the old rows are deleted): each row of the page is added, renewed or
+// skipped by ItemsOnce (take), so an item the list shows already is written into its stored row, which
+// takes the page's newer values, and an item the page carries twice keeps its first row. Advertisement
+// rows, rows without an item id (an expert row) and rows still being sent ("0", "-") are no item's row
+// here: they are never merged.
 class StoredItemRows {
   public:
     StoredItemRows(platform::ManagedObjectContext& context, const char* entity, const char* idKey);
@@ -52,8 +58,11 @@ class StoredItemRows {
     std::shared_ptr<platform::ManagedObject> rowOf(const std::string& id) const;
     // `row` is item `id`'s from now on (a row the page added).
     void add(const std::string& id, std::shared_ptr<platform::ManagedObject> row);
+    // What the page does with its row of item `id` (ItemsOnce::take).
+    ItemsOnce::Step take(const std::string& id) { return once_.take(id); }
 
   private:
     static bool namesItem(const std::string& id);
     std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>> rows_;
+    ItemsOnce once_;
 };

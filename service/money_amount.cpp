@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/foundation/text.h"
+#include "service/reply_field.h"
 
 std::optional<int64_t> fenFromYuanText(std::string_view typed) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
@@ -48,28 +49,6 @@ std::string yuanText(int64_t fen) {
     return out;
 }
 
-int64_t fenFromReplyValue(const platform::Json* value) {
-    if (!value) return 0;
-    if (value->is_number()) return platform::integerOf(*value).value_or(0);
-    if (value->is_string()) return platform::integerValue(value->get<std::string>());
-    return 0;
-}
-
 std::optional<int64_t> knownFenFromReplyValue(const platform::Json* value) {
-    if (!value) return std::nullopt;
-    if (value->is_number()) return platform::integerOf(*value);
-    if (!value->is_string()) return std::nullopt;
-    const std::string& text = value->get_ref<const std::string&>();
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
-    if (digits.empty()) return std::nullopt;
-    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    int64_t magnitude = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const int digit = c - '0';
-        if (magnitude > (kMax - digit) / 10) return std::nullopt;
-        magnitude = magnitude * 10 + digit;
-    }
-    return negative ? -magnitude : magnitude;
+    return replyfield::amount(value).known();
 }

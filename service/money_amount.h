@@ -19,12 +19,8 @@ std::optional<int64_t> fenFromYuanText(std::string_view typed);
 // "%.2f元" and "￥%.2f" of fen / 100 read the same as yuanText(fen) + "元" and "￥" + yuanText(fen).
 std::string yuanText(int64_t fen);
 
-// An amount in fen as the server writes it: a number (a fraction is cut off) or a text whose
-// leading digits are read; anything else, none, or a number outside the range of int64_t is 0.
-int64_t fenFromReplyValue(const platform::Json* value);
-
-// An amount in fen the server wrote so that it can be read: a number within the range of int64_t (a
-// fraction is cut off) or a text of decimal digits with an optional "-" in front, within that range.
-// None for anything else: absent, null, true/false, a list, an object, "", "abc", "12元", 1e30.
-// Where a missing amount must not read as 0 (a balance), this is the reader.
+// An amount in fen the server wrote so that it can be read (replyfield::amount): a number within
+// the range of int64_t (a fraction is cut off), or a text of decimal digits with an optional "-" in
+// front and an optional fraction of zeros ("12850.00"). None for anything else: absent, null,
+// true/false, a list, an object, "", "abc", "12元", "12.5", 1e30. No amount reads as 0 for want of one.
 std::optional<int64_t> knownFenFromReplyValue(const platform::Json* value);

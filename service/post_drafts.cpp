@@ -19,6 +19,8 @@ namespace {
 
 constexpr char kQuestionKind = 'q';
 constexpr char kArticleKind = 'a';
+// Marks a draft whose post's form had left for the server.
+constexpr const char* kFormLeft = "formLeft";
 
 // A user id names its folder only when it cannot reach outside it.
 bool isPlainWord(const std::string& id) {
@@ -75,7 +77,8 @@ std::optional<Json> readDraft(const fs::path& file) {
 // Writes the draft read from `file` back as kept: no longer being sent. False when it was not written.
 [[nodiscard]] bool rewriteAsKept(const fs::path& file, Json& fields) {
     fields["sending"] = false;
-    return platform::writeFileAtomically(file, platform::writeJson(fields, false), 0600);
+    fields.erase(kFormLeft);
+    return platform::writeJsonFile(file, fields, 0600);
 }
 
 // A draft's picture by its index in the draft: from its file, or from a draft waiting in memory.
@@ -118,6 +121,10 @@ ArticleDraft articleFrom(const PictureAt& pictureAt, const Json& fields) {
             // A cover whose picture file is gone and that never went up is lost.
             if (slot.image || slot.path) draft.covers.push_back(std::move(slot));
         }
+    if (const Json* at = platform::member(fields, "bodyAt"); at && at->is_array())
+        for (const auto& place : *at)
+            if (auto n = platform::integerOf(&place); n && *n >= 0)
+                draft.bodyPictureAt.push_back(static_cast<size_t>(*n));
     if (const Json* body = platform::member(fields, "body"); body && body->is_array())
         for (const auto& entry : *body) {
             if (auto path = platform::optionalStringMember(entry, "path"))
@@ -161,13 +168,21 @@ std::vector<fs::path> PostDrafts::draftFiles(const std::string& account, char ki
     return files;
 }
 
-std::string PostDrafts::writeFiles(const std::string& account, char kind, const Json& fields, bool sending,
-                                   const std::vector<platform::ImagePtr>& pictures) {
-    const fs::path folder = accountFolder(account);
-    if (!platform::createPrivateDirectories(folder)) return {};
+std::vector<uint64_t> PostDrafts::usedNumbers(const std::string& account) const {
     std::vector<uint64_t> used;
     for (const fs::path& existing : draftFiles(account, 0)) used.push_back(draftNumber(existing).value_or(0));
-    const uint64_t n = newDraftNumber(used);
+    for (const auto& waiting : unwritten_)
+        if (waiting.account == account) used.push_back(waiting.number);
+    std::sort(used.begin(), used.end());
+    return used;
+}
+
+std::string PostDrafts::writeFiles(const std::string& account, char kind, const Json& fields, bool sending,
+                                   const std::vector<platform::ImagePtr>& pictures,
+                                   std::optional<uint64_t> number) {
+    const fs::path folder = accountFolder(account);
+    if (!platform::createPrivateDirectories(folder)) return {};
+    const uint64_t n = number ? *number : newDraftNumber(usedNumbers(account));
     const fs::path file = folder / (std::string(1, kind) + "-" + std::to_string(n) + ".json");
     Json written = fields;
     written["sending"] = sending;
@@ -175,7 +190,7 @@ std::string PostDrafts::writeFiles(const std::string& account, char kind, const 
     for (size_t i = 0; whole && i < pictures.size(); ++i)
         whole = !pictures[i] ||
                 platform::writeFileAtomically(pictureFile(file, i), pictures[i]->encodePNG(), 0600);
-    whole = whole && platform::writeFileAtomically(file, platform::writeJson(written, false), 0600);
+    whole = whole && platform::writeJsonFile(file, written, 0600);
     if (!whole) {
         // No picture stays on disk without the draft that names it.
         std::error_code error;
@@ -200,16 +215,23 @@ std::string PostDrafts::write(const std::string& account, char kind, Json fields
                       kind,
                       std::move(fields),
                       pictures,
-                      out};
+                      out,
+                      newDraftNumber(usedNumbers(account))};
     unwritten_.push_back(std::move(waiting));
     awaitRoom();
     return unwritten_.back().id;
 }
 
 void PostDrafts::writeWaiting() {
+    // Each draft on its own, oldest first: one the disk still has no room for (a cover) keeps none
+    // after it (a few words) off the disk. Each keeps the number it took, so their order holds.
     for (auto it = unwritten_.begin(); it != unwritten_.end();) {
-        const std::string id = writeFiles(it->account, it->kind, it->fields, it->sending, it->pictures);
-        if (id.empty()) return;  // still no room: the rest wait too, oldest first
+        const std::string id =
+            writeFiles(it->account, it->kind, it->fields, it->sending, it->pictures, it->number);
+        if (id.empty()) {
+            ++it;
+            continue;
+        }
         writtenAs_[it->id] = id;
         it = unwritten_.erase(it);
     }
@@ -272,6 +294,7 @@ std::string PostDrafts::keepArticle(const ArticleDraft& draft, Sending sending) 
     Json fields = {
         {"account", draft.account}, {"title", draft.title}, {"text", draft.text},
         {"covers", covers},         {"body", body},         {"placeHolderText", draft.placeHolderText}};
+    fields["bodyAt"] = draft.bodyPictureAt;
     if (draft.articleID) fields["articleID"] = *draft.articleID;
     return write(draft.account, kArticleKind, std::move(fields), sending, pictures);
 }
@@ -293,6 +316,24 @@ void PostDrafts::postEnded(const std::string& given, bool sent) {
     // Left marked as being sent, it still shows as kept for the rest of the run (no post of the run
     // sends it), and the next launch marks it kept.
     if (!rewriteAsKept(file, *fields)) platform::consoleLog("a kept draft could not be written");
+}
+
+void PostDrafts::formLeaving(const std::string& given) {
+    if (given.empty()) return;
+    writeWaiting();
+    const std::string id = current(given);
+    for (auto& draft : unwritten_)
+        if (draft.id == id) {
+            draft.fields[kFormLeft] = true;
+            return;
+        }
+    const fs::path file = fileOf(id);
+    auto fields = readDraft(file);
+    if (!fields) return;
+    (*fields)[kFormLeft] = true;
+    // Not written (no room): the next launch takes it as a post that never left, as before.
+    if (!platform::writeJsonFile(file, *fields, 0600))
+        platform::consoleLog("a draft's post could not be marked out");
 }
 
 void PostDrafts::discard(const std::string& given) {
@@ -320,12 +361,16 @@ std::optional<std::string> PostDrafts::accountOf(const std::string& given) const
 template <class Draft, class Wanted, class Make>
 std::optional<KeptDraft<Draft>> PostDrafts::newestKept(const std::string& account, char kind, Wanted wanted,
                                                        Make make) const {
-    // Those waiting in memory came after every file (a file written meanwhile wrote them all).
-    for (auto it = unwritten_.rbegin(); it != unwritten_.rend(); ++it)
-        if (!it->sending && it->kind == kind && it->account == account && wanted(it->fields))
-            return KeptDraft<Draft>{it->id, make(picturesInMemory(it->pictures), it->fields)};
+    // The newest by number, whether it waits in memory or is on disk: a draft waiting for room may
+    // be older than one the disk took since.
+    const Unwritten* inMemory = nullptr;
+    for (const auto& waiting : unwritten_)
+        if (!waiting.sending && waiting.kind == kind && waiting.account == account &&
+            wanted(waiting.fields) && (!inMemory || waiting.number > inMemory->number))
+            inMemory = &waiting;
     const auto files = draftFiles(account, kind);
     for (auto it = files.rbegin(); it != files.rend(); ++it) {
+        if (inMemory && draftNumber(*it).value_or(0) < inMemory->number) break;
         const std::string id = (it->parent_path().filename() / it->stem()).string();
         if (sending_.count(id)) continue;
         auto fields = readDraft(*it);
@@ -333,6 +378,8 @@ std::optional<KeptDraft<Draft>> PostDrafts::newestKept(const std::string& accoun
             continue;
         return KeptDraft<Draft>{id, make(picturesOfFile(*it), *fields)};
     }
+    if (inMemory)
+        return KeptDraft<Draft>{inMemory->id, make(picturesInMemory(inMemory->pictures), inMemory->fields)};
     return std::nullopt;
 }
 
@@ -375,6 +422,7 @@ void PostDrafts::claimWriterless(const std::string& account) {
     writeWaiting();
     for (auto& draft : unwritten_)
         if (draft.account == kNoWriter && !draft.sending) {
+            draft.number = newDraftNumber(usedNumbers(account));
             draft.account = account;
             draft.fields["account"] = account;
         }
@@ -415,12 +463,18 @@ PostDrafts::TakenBack PostDrafts::takeBackEarlierRun(const std::string& account)
             auto fields = readDraft(file);
             const Json* sending = fields ? platform::member(*fields, "sending") : nullptr;
             if (!sending || !sending->is_boolean() || !sending->get<bool>()) continue;
-            std::ignore = rewriteAsKept(file, *fields);
-            if (platform::optionalStringMember(*fields, "account") != account) continue;
+            const Json* left = platform::member(*fields, kFormLeft);
+            const bool formLeft = left && left->is_boolean() && left->get<bool>();
             const char kind = file.filename().string().front();
-            if (kind == kQuestionKind) ++taken.questions;
+            const std::string writer = platform::stringMember(*fields, "account");
+            if (formLeft && kind == kQuestionKind)
+                taken.questionsOut.emplace_back(writer, platform::stringMember(*fields, "text"));
+            std::ignore = rewriteAsKept(file, *fields);
+            if (writer != account) continue;
+            Counts& counts = formLeft ? taken.notKnown : static_cast<Counts&>(taken);
+            if (kind == kQuestionKind) ++counts.questions;
             if (kind == kArticleKind)
-                ++(platform::optionalStringMember(*fields, "articleID") ? taken.reEdits : taken.articles);
+                ++(platform::optionalStringMember(*fields, "articleID") ? counts.reEdits : counts.articles);
         }
     }
     return taken;

@@ -42,6 +42,9 @@ struct ArticleDraft {
     std::string placeHolderText;  // the body with its numbered picture marks, as sent
     std::vector<ArticleCover> covers;
     PictureList bodyPictures;
+    // Where each body picture stands in `text`, in UTF-16 units (empty: each picture character of
+    // the text is the next picture, as drafts kept before had it).
+    std::vector<size_t> bodyPictureAt;
 };
 
 template <typename Draft>
@@ -69,6 +72,9 @@ class PostDrafts {
     std::string keepArticle(const ArticleDraft& draft, Sending sending = Sending::yes);
     // The post ended: sent, its draft goes; refused, it stays as a kept draft of its account.
     void postEnded(const std::string& id, bool sent);
+    // The post's form is about to leave for the server: from now on the server may take it, so a run
+    // that ends before its answer leaves the next launch not knowing whether it was posted.
+    void formLeaving(const std::string& id);
     // The user sent or left the kept draft a screen showed.
     void discard(const std::string& id);
     // The account a draft was kept for; none when there is no such draft.
@@ -97,10 +103,17 @@ class PostDrafts {
 
     // At launch: the drafts that an earlier run was still sending become kept drafts, re-edits
     // included. Returns how many of them `account` wrote, by kind.
-    struct TakenBack {
+    struct Counts {
         size_t questions = 0;
         size_t articles = 0;  // new articles
         size_t reEdits = 0;   // re-edits of sent articles
+    };
+    // Those whose form never left (not posted), and, in `notKnown`, those whose form had left (the
+    // server may have taken them).
+    struct TakenBack : Counts {
+        Counts notKnown;
+        // The texts of the questions (of any account) whose form had left, by writer.
+        std::vector<std::pair<std::string, std::string>> questionsOut;
     };
     TakenBack takeBackEarlierRun(const std::string& account);
 
@@ -116,10 +129,17 @@ class PostDrafts {
         platform::Json fields;
         std::vector<platform::ImagePtr> pictures;
         bool sending = false;
+        // The number its file will have, taken when it began to wait: a draft kept after it numbers
+        // after it, whichever of them the disk takes first, so the newest stays the newest.
+        uint64_t number = 0;
     };
-    // Writes a draft's pictures and file; the id, or empty with nothing of it left on disk.
+    // The draft numbers the account uses: its files' and those its drafts waiting in memory took.
+    std::vector<uint64_t> usedNumbers(const std::string& account) const;
+    // Writes a draft's pictures and file, under `number` when given (a draft that waited) or a new
+    // one; the id, or empty with nothing of it left on disk.
     std::string writeFiles(const std::string& account, char kind, const platform::Json& fields, bool sending,
-                           const std::vector<platform::ImagePtr>& pictures);
+                           const std::vector<platform::ImagePtr>& pictures,
+                           std::optional<uint64_t> number = std::nullopt);
     // The id a draft has now: one written since it waited in memory has its file's.
     std::string current(const std::string& id) const;
     const Unwritten* unwritten(const std::string& id) const;

@@ -89,6 +89,8 @@ std::shared_ptr<platform::HttpRequestHandle> SentRequest::send(platform::HttpCli
     switch (method) {
         case Method::get:
             return client.get(url, params, std::move(ok), std::move(fail));
+        case Method::getThatActs:
+            return client.getThatActs(url, params, std::move(ok), std::move(fail));
         case Method::postForm:
             return client.postForm(url, params, std::move(ok), std::move(fail));
         case Method::postMultipart:

@@ -65,11 +65,21 @@ struct EndSettlement {
 
 // A request as it went out, so that the guard can ask it again under another login key.
 struct SentRequest {
-    enum class Method { get, postForm, postMultipart };
+    // getThatActs: a GET that changes something on the server; it goes out once, as every POST does
+    // (platform::HttpClient). A plain get only reads and may be sent again.
+    enum class Method { get, getThatActs, postForm, postMultipart };
     Method method = Method::get;
     std::string url;
     platform::Parameters params;
     std::vector<platform::FilePart> files;
+
+    // How a GET of `owner` goes: an act's kinds (doer, doersMark, draft) as getThatActs, whichever
+    // call sends it, so that no copy of an act is ever sent again; the others as a read.
+    static Method getOf(ReplyOwner owner) {
+        const bool acts =
+            owner == ReplyOwner::doer || owner == ReplyOwner::doersMark || owner == ReplyOwner::draft;
+        return acts ? Method::getThatActs : Method::get;
+    }
 
     // Whether it carries a login key (a parameter or a query item "key" with a value).
     bool carriesLoginKey() const;

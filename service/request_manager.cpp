@@ -159,6 +159,12 @@ void RequestManager::saveUid() {
     keyWaitsForRoom_ = !defaults.synchronize() && uid_.has_value();
     // Signed out: a temporary file that a write cut off by a kill left behind may still hold the key.
     if (!uid_) platform::UserDefaults::removeStaleTemporaryFiles();
+    // Words kept while nobody was signed in are the next sign-in's, taken now: no later account sees
+    // them.
+    if (signInChanges) {
+        writerlessDraftsOwed_ = uid_.has_value();
+        claimDraftsOwedToTheSignIn();
+    }
     // Announced once the new key is in place, so that a holder that asks again asks under it.
     if (signInChanges) announceSignInChange();
 }

@@ -26,7 +26,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/net/http_client.h"
 #include "service/chat_app_requests.h"
+#include "service/item_acts.h"
 #include "service/list_loads.h"
+#include "service/order_reply.h"
 #include "service/post_drafts.h"
 #include "service/posting_types.h"
 #include "service/reply_owner.h"
@@ -46,7 +48,6 @@ class ListModel;
 class ArticleModel;
 class CropModel;
 class AnswerModel;
-struct ItemAct;
 class VKExpertModel;
 class MainInterfaceListModel;
 class VKPackedLIstModel;
@@ -232,8 +233,11 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const std::string& tel, const std::string& type,
                                                              BlockHandleIsSuccess block,
                                                              BlockHandleFailure failed = {});
+    // The flag of the server's answer; no answer (offline, none came) goes to `failed`, as the code
+    // request's does, so that the screen can say it.
     void checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-        const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block);
+        const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block,
+        BlockHandleFailure failed = {});
     void resetUserPassWordWithPhoneNumber_passWord_verificationCode_passWordTo_BlockHandleIsSuccess(
         const std::string& tel, const std::string& pwd, const std::string& code, const std::string& pwdTo,
         BlockHandleIsSuccess block, BlockHandleFailure failed = {});
@@ -409,6 +413,9 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // object under ItemAct::kActKey. A screen that keeps records of items changes them with
     // ItemAct::applyTo() and fills its rows of the changed records again.
     static constexpr const char* kActConfirmed = "YZTActConfirmed";
+    // Whether the server took a delete of the item (an article's or a question's, by the delete's
+    // kind) since launch: the item is gone for everyone, so a late reply about it opens nothing.
+    bool deleteTaken(ItemAct::Kind deleteKind, const std::string& itemID) const;
 
     // --- store maintenance (request_manager_store_maintenance.cpp) ---
     // Each completes with YES when its change was saved and NO when the fetch or the save failed,
@@ -476,6 +483,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     size_t questionsNotSentByEarlierRun() const { return questionsNotSent_; }
     size_t articlesNotSentByEarlierRun() const { return articlesNotSent_; }
     size_t reEditsNotSentByEarlierRun() const { return reEditsNotSent_; }
+    // Those whose form had left when the earlier run ended: the server may have taken them.
+    const PostDrafts::Counts& postsNotKnownFromEarlierRun() const { return postsNotKnown_; }
 
     // --- drafts kept for their writers (request_manager_drafts.cpp) ---
     // Drafts on disk in the app home's Documents/Drafts, by account.
@@ -499,7 +508,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void keepWordsLeftWithoutTheirWriter(const ArticleDraft& draft, const std::string& shownDraftID);
     // An article written in an editor opened while nobody was signed in (a page opens one), left
     // unsent (leaving is the way to sign in): kept under PostDrafts::kNoWriter for the account that
-    // signs in next and asks for its drafts. Blank words keep nothing.
+    // signs in next, which takes it at that sign-in (claimDraftsOwedToTheSignIn). Blank words keep
+    // nothing.
     void keepArticleWrittenSignedOut(ArticleDraft draft);
     // The questions and the article handed over that no post started (the app left the foreground
     // before the tab came to start them) are not sent: each ends as a post refused, its draft kept for its
@@ -585,9 +595,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                           BlockHandleFailure failed = {},
                                                           BlockHandleIsSuccess owed = {});
     void postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess block);
+    // A reprint: YES when the server took it, NO for any other reply. A request that got no reply
+    // goes to `failed` when given (it may have gone out: RequestFailure::wentOut), else NO.
     void postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                      const std::string& words,
-                                                                     BlockHandleIsSuccess block);
+                                                                     BlockHandleIsSuccess block,
+                                                                     BlockHandleFailure failed = {});
 
     // Sponsored article of the main article detail.
     void requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
@@ -793,30 +806,38 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
                                                                  BlockHandleFailure refused = {});
     // A red packet to the author of an answer; the order block gets the order (`datas`). An order
     // not made gives NO and then, when given, `failed` why: a refusal (a `code` other than "200")
-    // with the reply's `message`, or no reply (not for a login that has ended).
+    // with the reply's `message`, an order that is not the one asked for (isOrderChosen: another
+    // amount, receiver, title or account; notTheOrderChosen), or no reply (not for a login that has
+    // ended).
     void
     requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
         const Text& personID, int64_t fen, const Text& message, const Text& questionID, const Text& replyID,
         BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // A recharge order; its number (`PaySN`) is kept under "paySN" for the payment check and cancel.
+    // An order not made gives NO and then, when given, `failed` why, as for a red packet.
     void requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-        int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block);
+        int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed = {});
     // Hands the chat app the pay request of an order (a recharge or a red packet, `kind`): YES once
     // handed over, and the payment then waits on disk for its one result (service/chat_app_requests.h);
     // NO when the server or the chat app refused it, or when `stillWanted`, asked as the pay
     // parameters arrive, says the payment is no longer made (the user left the screen that asked):
     // nothing goes to the chat app then. The failure block without a reply. A red packet's payment
-    // is kept with the answer it thanks (`answerID`).
+    // is kept with the answer it thanks (`answerID`). With `chosen` (the order as the user chose it),
+    // parameters that name another order (arePayParametersOf) are not handed over either: the failure
+    // block gets OrderReplyErrorCode::NotTheOrderChosen (NO without one).
     void requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {});
-    // Was the order under "paySN" paid: on a reply that passes, YES only for `datas` the flag "1"
-    // (the number 1 or the text "1", as serverFlagIs reads flags);
-    // a refused reply calls neither block; no reply: the failure block. With no order stored: NO,
-    // nothing sent.
+        chatrequests::PaymentKind kind, std::function<bool()> stillWanted = {}, std::string answerID = {},
+        std::optional<OrderChosen> chosen = std::nullopt);
+    // Was the order under "paySN" paid, as paymentoutcome::ofCheck reads the reply: YES for paid
+    // (`datas` 1, "1" or true), NO for not paid (0, "0" or false); a reply that says neither (a
+    // refusal, or a "200" whose flag is absent, null, "", "true", "1.0", an object) calls neither
+    // block; no reply: the failure block. With no order stored: NO, nothing sent.
     void validateWxPayResultWithBlockHandelSuccess_failure(BlockHandleIsSuccess block,
                                                            BlockHandleWithfailure failure);
-    // The same check for the order `paySN`; a refused reply goes to `refused`, when given.
+    // The same check for the order `paySN`; a reply that says neither paid nor not paid goes to
+    // `refused`, when given: a refusal with the server's words, a "200" without a readable flag as a
+    // reply that went out and brought no answer.
     void validateWxPayResultWithPaySN_BlockHandelSuccess_failure(const std::string& paySN,
                                                                  BlockHandleIsSuccess block,
                                                                  BlockHandleWithfailure failure,
@@ -833,12 +854,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     // A request that went out and got no answer (a timeout, a connection cut) may have been paid:
     // with `outcomeUnknown` given, it goes there instead of the block's NO, which then means only a
     // refusal or a request that never left (offline). Either goes to `refused` too, when given, after
-    // the block's NO: a refusal with the server's words, a request that never left as no reply.
+    // the block's NO: a refusal with the server's words, a request that never left as no reply. A
+    // reply is read by paymentoutcome::ofWalletPayment: one that is neither a success nor a refusal
+    // (no code, a code the app does not know) is an outcome not known, as no reply is.
     void requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
         const Text& paySN, const std::string& payPwd, BlockHandleIsSuccess block,
         std::function<void()> outcomeUnknown = nullptr, BlockHandleFailure refused = {});
     // A withdrawal: on a reply the flag, then the server's `message`; without one the flag NO only
-    // (or `outcomeUnknown`, as for a payment above).
+    // (or `outcomeUnknown`, as for a payment above). Its reply is read by
+    // paymentoutcome::ofWalletPayment as well: one that is neither a success nor a refusal goes to
+    // `outcomeUnknown` when given.
     void requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
         int64_t fen, const std::string& payPwd, BlockHandleIsSuccess block, BlockHandleErrorMessage message,
         std::function<void()> outcomeUnknown = nullptr);
@@ -921,9 +946,16 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         // and NO for any other end: a refusal, an unreadable reply, none.
         static Settlement byFlag(bool textCode, BlockHandleIsSuccess owed);
     };
-    // GET with the dictionary as query (after "?", or after "&" when the URL has a query).
+    // GET with the dictionary as query (after "?", or after "&" when the URL has a query): a read,
+    // which the HTTP client may send again when its connection dies before the reply. One of an act's
+    // kinds (ReplyOwner::doer, doersMark, draft) goes as GETThatActs does, whichever is called.
     void GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
              ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
+    // A GET that changes something on the server (a like taken back, a delete, a mark, an order):
+    // sent once, as every POST and POSTMultipart is; its connection dying after it went out fails it
+    // as a request that went out without an answer.
+    void GETThatActs(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
+                     ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
     // POST with the dictionary as a form body (empty when there are no fields).
     void POST(ReplyOwner owner, const std::string& url, const platform::Parameters& form,
               ReplyHandler onReply, FailureHandler onFailure = {}, Settlement settle = {});
@@ -1003,6 +1035,8 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
         Text keyAtEnd;
     };
     mutable std::vector<ActEnding> actsEnding_;
+    // The article and question deletes the server took since launch (deleteTaken), as "kind/id".
+    std::vector<std::string> deletesTaken_;
     std::shared_ptr<size_t> inFlight_ = std::make_shared<size_t>(0);
 
     // The areas with helpers or state of their own. Each is defined in its area's files (private to
@@ -1016,8 +1050,12 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     std::shared_ptr<QuestionPosting> questionPosting_;
     std::shared_ptr<ArticlePost> articlePost_;
     std::unique_ptr<PostDrafts> postDrafts_;
-    // The signed-in account, once it has taken over the drafts without a writer.
+    // The signed-in account, once it has taken over the drafts without a writer that its sign-in owes it.
     std::string claimingAccount();
+    // Drafts kept without a writer (an article written signed out) are the account's that signs in
+    // next: taken at that sign-in (saveUid), or as soon as its account is known, never by a later one.
+    bool writerlessDraftsOwed_ = false;
+    void claimDraftsOwedToTheSignIn();
     // Deletes the stored lists a sign-in loads for itself (request_manager_store_maintenance.cpp):
     // its circles, its home grid of followed crops, its messages and its earning articles; and takes
     // the viewer's own marks off the rows of the question and article feeds, which stay (its follows,
@@ -1040,10 +1078,6 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     void setHomeGridReadOwed(bool owed);
     // Saves a follow's or an unfollow's change of the grid; one the file did not take owes a read.
     void saveGridChange();
-    // Alive while a read of the followed crops is out: its reply and failure handlers hold it, so it
-    // goes with the request's end, whatever that is (answered, failed, dropped, cancelled, never sent).
-    // The owed read is not made again while one is out: its answer is what is owed.
-    std::weak_ptr<const bool> followedCropsReadOut_;
     // The loads of the two stored feeds (service/list_loads.h). A first page of the question feed
     // (of any circle: it replaces every ListModel row) or of the article feed begins one; a later
     // page, the recommended expert and an advertisement row are asked for the load current then.
@@ -1073,6 +1107,7 @@ class RequestManager : public std::enable_shared_from_this<RequestManager> {
     size_t questionsNotSent_ = 0;
     size_t articlesNotSent_ = 0;
     size_t reEditsNotSent_ = 0;
+    PostDrafts::Counts postsNotKnown_;
 
     platform::HttpClient* requestManager_ = nullptr;
     Context context_;

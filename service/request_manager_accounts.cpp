@@ -6,6 +6,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/shown_value.h"
 #include "service/stored_text.h"
@@ -196,12 +197,14 @@ void RequestManager::requestWithTelCodeWithTel_type_BlockHandleIsSuccess(const s
 }
 
 void RequestManager::checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(
-    const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block) {
+    const std::string& tel, const std::string& type, const std::string& code, BlockHandleIsSuccess block,
+    BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         checkVerificationCodeWithPhoneNumber_Type_verificationCode_BlockHandleIsSuccess(tel, type, code,
-                                                                                        block));
+                                                                                        block, failed));
     POST(ReplyOwner::doer, apiURL("/api/pub/login.ashx?action=ckcd"),
-         {{"tel", tel}, {"type", type}, {"code", code}}, flagOf(CodeTest::number, block));
+         {{"tel", tel}, {"type", type}, {"code", code}}, flagOf(CodeTest::number, block),
+         replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::
@@ -334,9 +337,10 @@ void RequestManager::requestUserKeyCanUseBlockHandleIsSuccess(BlockHandleIsSucce
     POST(
         ReplyOwner::signIn, apiURL("api/pub/login.ashx?action=checklogin&key=%@", {uid()}), {},
         [this, block](const ServiceReply& reply) {
-            const platform::Json* datas = reply.datas();
-            bool rejected =
-                reply.codeIsText200() && datas && datas->is_string() && datas->get<std::string>() == "false";
+            // The server rejects the key with a `datas` that reads as the flag "no": false, "false",
+            // 0 and "0" alike (replyfield::flag). Anything else, absent or unreadable, says nothing
+            // of the key, which stays.
+            const bool rejected = reply.codeIsText200() && replyfield::flag(reply.datas()).is(false);
             if (rejected) {
                 // The profile and rights go with the key (saveUid); the user id stays stored.
                 setUid(std::nullopt);

@@ -3,11 +3,26 @@
 // item and no advertisement row; a delete drops them), the article record kept here, and the screens'
 // records and lists, which hear it announced.
 
+#include <algorithm>
+#include <string>
+
 #include "platform/foundation/notification_center.h"
 #include "service/deletes_owed.h"
 #include "service/item_acts.h"
 #include "service/main_thread_entry.h"
 #include "service/request_manager.h"
+
+namespace {
+std::string deleteKey(ItemAct::Kind kind, const std::string& itemID) {
+    return std::to_string(static_cast<int>(kind)) + "/" + itemID;
+}
+}  // namespace
+
+bool RequestManager::deleteTaken(ItemAct::Kind deleteKind, const std::string& itemID) const {
+    if (itemID.empty()) return false;
+    return std::find(deletesTaken_.begin(), deletesTaken_.end(), deleteKey(deleteKind, itemID)) !=
+           deletesTaken_.end();
+}
 
 void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess stored) {
     YZT_CONTINUE_ON_MAIN_THREAD(actConfirmed(act, stored));
@@ -47,9 +62,11 @@ void RequestManager::actConfirmed(const ItemAct& act, BlockHandleIsSuccess store
                 changeMessageCoreDataWithQuestionID_Top_BlockHandleIsSuccess(id, act.flag, keep);
                 break;
             case ItemAct::Kind::articleDelete:
+                deletesTaken_.push_back(deleteKey(act.kind, act.itemID));
                 deleArticleModelsWithArticleId_BlockHandleIsSuccess(id, keep);
                 break;
             case ItemAct::Kind::questionDelete:
+                deletesTaken_.push_back(deleteKey(act.kind, act.itemID));
                 deleMessagesModelWithQuestionID_BlockHandleIsSuccess(id, keep);
                 break;
             case ItemAct::Kind::mute:

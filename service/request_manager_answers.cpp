@@ -66,8 +66,8 @@ void RequestManager::postWantToKnowInfoWithQuestionID_DoCovre_CropID_BlockHandle
         POST(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("getanswer")}),
              fields, flagOf(CodeTest::text, block));
     else
-        GET(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}), fields,
-            flagOf(CodeTest::text, block));
+        GETThatActs(ReplyOwner::doersMark, apiURL("ashx/bbs_card.ashx?action=%@", {std::string("delanswer")}),
+                    fields, flagOf(CodeTest::text, block));
 }
 
 void RequestManager::postDeleteSelfReplyWithQuestionID_ReplyID_BlockHandleIsSuccess(
@@ -103,11 +103,11 @@ void RequestManager::postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess
     POST(
         ReplyOwner::doersMark, apiURL(path, {uid()}),
         {{"UserID", personID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", flag.value_or("")}},
-        [block, failed, left](const ServiceReply& reply) {
+        [block, failed, left, answerID](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (failed) failed(RequestFailure::refusal(reply));
             } else if (left) {
-                left(togglereply::voteLeft(reply));
+                left(togglereply::voteLeft(reply, answerID.value_or("")));
             } else if (block) {
                 block(true);
             }
@@ -119,8 +119,8 @@ void RequestManager::postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsS
     const Text& questionID, const Text& answerID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         postToShouCangArticleWithQuestionID_AnswerID_BlockHandleIsSuccess(questionID, answerID, block));
-    GET(ReplyOwner::doersMark,
-        apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
-               {questionIDOf(model()), answerID, uid()}),
-        {}, flagOf(CodeTest::text, block));
+    GETThatActs(ReplyOwner::doersMark,
+                apiURL("ashx/bbs_Card.ashx?action=fav&CardID=%@&ReplyID=%@&key=%@",
+                       {questionIDOf(model()), answerID, uid()}),
+                {}, flagOf(CodeTest::text, block));
 }

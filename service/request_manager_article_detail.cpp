@@ -6,22 +6,24 @@
 #include "service/deletes_owed.h"
 #include "service/main_thread_entry.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
 #include "service/toggle_reply.h"
 
 namespace {
 
-// A like's reply: taken (code "200") goes to `left` with what the server says it left, or as YES to
-// the block; a refusal to `failed`, or as NO to the block.
+// A like's reply: taken (code "200") goes to `left` with what the server says it left of the item
+// liked (`likedID`), or as YES to the block; a refusal to `failed`, or as NO to the block.
 std::function<void(const ServiceReply&)> likeReply(RequestManager::BlockHandleIsSuccess block,
                                                    BlockHandleFailure failed,
-                                                   RequestManager::BlockHandleLikeLeft left) {
-    return [block = std::move(block), failed = std::move(failed),
-            left = std::move(left)](const ServiceReply& reply) {
+                                                   RequestManager::BlockHandleLikeLeft left,
+                                                   std::string likedID) {
+    return [block = std::move(block), failed = std::move(failed), left = std::move(left),
+            likedID = std::move(likedID)](const ServiceReply& reply) {
         if (reply.codeIsText200()) {
             if (left)
-                left(togglereply::likeLeft(reply));
+                left(togglereply::likeLeft(reply, likedID));
             else if (block)
                 block(true);
         } else if (failed) {
@@ -39,17 +41,19 @@ namespace {
 // What the server said of an article asked for by id.
 enum class ArticleRead { article, gone, refused, noRecord };
 
-// An object under code 200 that names the article asked for (its "ID") is the article. Under code
-// 200 the server says the article is gone by a text in its place ("文章不存在") or an empty record
-// list; a reply without any `datas` (or a null, a number, a list with entries, an object of no
-// article or of another) says nothing of the article, so nothing is dropped for it.
+// An object under code 200 that names the article asked for (its "ID", itemNamedBy) is the article.
+// Under code 200 the server says the article is gone by words in its place ("文章不存在") or an empty
+// record list; a reply without any `datas` (or a null, a blank text, a number, a list with entries,
+// an object of no article or of another) says nothing of the article, so nothing is dropped for it.
 ArticleRead articleReadOf(const ServiceReply& reply, const std::string& articleID) {
     if (!reply.codeIsText200() && !reply.codeIsNumber200()) return ArticleRead::refused;
     const platform::Json* datas = reply.datas();
     if (datas && datas->is_object())
-        return !articleID.empty() && platform::storedText(*datas, "ID") == articleID ? ArticleRead::article
-                                                                                     : ArticleRead::noRecord;
-    if (datas && (datas->is_string() || (datas->is_array() && datas->empty()))) return ArticleRead::gone;
+        return itemNamedBy(*datas, articleID) == ItemNamed::asked ? ArticleRead::article
+                                                                  : ArticleRead::noRecord;
+    if (datas && datas->is_string() && !platform::trim(datas->get_ref<const std::string&>()).empty())
+        return ArticleRead::gone;
+    if (datas && datas->is_array() && datas->empty()) return ArticleRead::gone;
     return ArticleRead::noRecord;
 }
 
@@ -63,14 +67,15 @@ void RequestManager::requestArticleInfoWithArticleID_BlockHandleArticleMessageDi
     GET(
         ReplyOwner::everyone,
         apiURL("ashx/news/sys_FriendNews.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
-        [this, info, block](const ServiceReply& reply) {
+        [this, articleID, info, block](const ServiceReply& reply) {
             // Any reply means the request went through; the screen tells a missing article by the
-            // absent dictionary. Only an object under code 200 is an article: a refusal that carries
-            // some old record, or a text in its place, is no article.
-            const platform::Json* datas = reply.datas();
-            const bool article =
-                (reply.codeIsText200() || reply.codeIsNumber200()) && datas && datas->is_object();
-            setArticleInfoDic(article ? payloadOf(datas) : std::nullopt);
+            // absent dictionary. Only an object under code 200 is an article, and only one that is
+            // the article asked for (recordOfItemAsked): a refusal that carries some old record, a
+            // text in its place, or the record of another article is no article.
+            const platform::Json* article = reply.codeIsText200() || reply.codeIsNumber200()
+                                                ? recordOfItemAsked(reply.datas(), articleID.value_or(""))
+                                                : nullptr;
+            setArticleInfoDic(article ? payloadOf(article) : std::nullopt);
             deliver(info, articleInfoDic(), block, true);
         },
         replyblocks::noOnFailure(block));
@@ -95,8 +100,11 @@ void RequestManager::
         apiURL("ashx/sys/sys_Comment.ashx?action=list&CommentID=%@&CommentFlag=201&ID=%@&key=%@",
                {articleID, lastID, uid()}),
         {}, [list, block](const ServiceReply& reply) {
-            if (reply.codeIsText200())
-                deliver(list, payloadOf(reply.datas()), block, true);
+            // Only a reply that carries the list is the comments: a "200" whose `datas` is null,
+            // absent or no list read nothing, and the comments shown stay.
+            const platform::Json* comments = reply.codeIsText200() ? reply.listPageEntries() : nullptr;
+            if (comments)
+                deliver(list, payloadOf(comments), block, true);
             else if (block)
                 block(false);
         });
@@ -111,7 +119,7 @@ void RequestManager::postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(c
         postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(userID, articleID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zandt&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", articleID.value_or("")}, {"flag", "1"}, {"type", "4"}},
-         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
+         likeReply(block, failed, left, articleID.value_or("")), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
@@ -121,7 +129,7 @@ void RequestManager::postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSucc
         userID, answerID, block, failed, left));
     POST(ReplyOwner::doersMark, apiURL("ashx/sys/sys_zan2cai.ashx?action=zanwzpl&key=%@", {uid()}),
          {{"UserID", userID.value_or("")}, {"ZanID", answerID.value_or("")}, {"flag", "2"}},
-         likeReply(block, failed, left), replyblocks::noReplyTo(failed));
+         likeReply(block, failed, left, answerID.value_or("")), replyblocks::noReplyTo(failed));
 }
 
 void RequestManager::requestOwnArticleForChange(const Text& articleID, BlockHandleDic info,
@@ -147,7 +155,11 @@ void RequestManager::readOwnArticle(const Text& articleID, bool keepRecord, Bloc
             // screen of it leaves.
             if (read == ArticleRead::gone && articleID && !articleID->empty())
                 actConfirmed(ItemAct::articleDelete(*articleID), nullptr);
-            if (refused) refused(RequestFailure::refusal(reply), read == ArticleRead::gone);
+            // A reply that read nothing of the article is a failed read, not the server's refusal.
+            if (refused)
+                refused(read == ArticleRead::noRecord ? RequestFailure::noReply()
+                                                      : RequestFailure::refusal(reply),
+                        read == ArticleRead::gone);
         },
         [refused](const platform::Error&) {
             if (refused) refused(RequestFailure::noReply(), false);
@@ -211,9 +223,10 @@ void RequestManager::postThanksArticleBlockHandleIsSuccess(BlockHandleIsSuccess 
 
 void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(const Text& articleID,
                                                                                  const std::string& words,
-                                                                                 BlockHandleIsSuccess block) {
+                                                                                 BlockHandleIsSuccess block,
+                                                                                 BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block));
+        postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess(articleID, words, block, failed));
     POST(
         ReplyOwner::doer,
         apiURL("ashx/news/sys_FriendNews.ashx?action=share&ID=%@&key=%@", {articleID, uid()}),
@@ -221,5 +234,5 @@ void RequestManager::postToTakeArticleWithArticleID_MoreWords_BlockHandelSuccess
         [block](const ServiceReply& reply) {
             if (block) block(reply.codeIsText200());
         },
-        replyblocks::noOnFailure(block));
+        failed ? replyblocks::noReplyTo(failed) : replyblocks::noOnFailure(block));
 }

@@ -81,6 +81,7 @@ ArticleDraft RequestManager::ArticlePost::draftOfWords(RequestManager& m,
         draft.covers.push_back(std::move(cover));
     }
     draft.bodyPictures = words.articleTextImageArr().value_or(PictureList{});
+    draft.bodyPictureAt = words.articleTextImageLocations();
     return draft;
 }
 
@@ -323,6 +324,8 @@ void RequestManager::ArticlePost::sendArticleForm(RequestManager& m, const platf
         if (notKnown && RequestFailure::ofError(error).wentOut) return notKnown();
         if (block) block(false);
     };
+    // From here the server may take it: a run that ends before the answer leaves it not known.
+    if (post) m.postDrafts().formLeaving(post->draftID);
     m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn),
            m.apiURL("ashx/news/sys_FriendNews.ashx?action=addios&key=%@", {m.uid()}), form,
            std::move(answered), std::move(failed));

@@ -47,9 +47,10 @@ void fillArticleRow(ArticleModel& row, const platform::Json& item) {
     row.setReadCount(storedText(item, "readcount"));
     row.setTextArticle(withoutSpacesAndLineFeeds(storedText(item, "abs")));
     row.setTextTitle(withoutSpacesAndLineFeeds(storedText(item, "title")));
-    row.setIsAnswer(storedText(item, "isanswer"));
-    row.setIsZanCai(storedText(item, "iszancai"));
-    row.setIsConcemed(storedText(author, "IsConcemed"));
+    // Flags are kept as "1"/"0" whatever form they came in ("-1", the user's own, as sent).
+    row.setIsAnswer(storedFlagText(item, "isanswer"));
+    row.setIsZanCai(storedFlagText(item, "iszancai"));
+    row.setIsConcemed(storedFlagText(author, "IsConcemed"));
     row.setConfirm(storedText(item, "status"));
     row.setContenKey(std::string("1"));
     row.setTimeText(storedText(item, "UpdateDate"));
@@ -66,10 +67,10 @@ struct AddedArticles {
     std::shared_ptr<ArticleModel> lastArticle;
 };
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
-// (a later page), an article the list holds already is written into its stored row instead.
-AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles,
-                             StoredItemRows* shown = nullptr) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving: each article
+// once (StoredItemRows::take), one the list holds already written into its stored row.
+AddedArticles addArticleRows(platform::ManagedObjectContext& context, const platform::Json& articles) {
+    StoredItemRows shown(context, ArticleModel::kEntityName, ArticleModel::Key::articleID);
     const auto entries = platform::objectEntries(articles);
     AddedArticles added{entries.size(), nullptr};
     for (const platform::Json& item : entries) {
@@ -78,10 +79,19 @@ AddedArticles addArticleRows(platform::ManagedObjectContext& context, const plat
             continue;
         }
         const std::string id = storedText(item, "ID");
-        auto row = shown ? std::dynamic_pointer_cast<ArticleModel>(shown->rowOf(id)) : nullptr;
+        std::shared_ptr<ArticleModel> row;
+        switch (shown.take(id)) {
+            case ItemsOnce::Step::skip:
+                continue;
+            case ItemsOnce::Step::renew:
+                row = std::dynamic_pointer_cast<ArticleModel>(shown.rowOf(id));
+                break;
+            case ItemsOnce::Step::add:
+                break;
+        }
         if (!row) {
             row = context.insertNewObject<ArticleModel>();
-            if (shown) shown->add(id, row);
+            shown.add(id, row);
         }
         added.lastArticle = row;
         fillArticleRow(*row, item);
@@ -119,8 +129,7 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
                 // A later page: an article the list shows already stands once, with the page's
                 // values; the page is written as insertArticleListWithAricleArr writes one.
                 if (!context()) return done({true, cursor});
-                StoredItemRows shown(*context(), ArticleModel::kEntityName, ArticleModel::Key::articleID);
-                const AddedArticles added = addArticleRows(*context(), *items, &shown);
+                const AddedArticles added = addArticleRows(*context(), *items);
                 if (context()->save() && added.entries == 1 && added.lastArticle)
                     setArticleModel(added.lastArticle);
                 return done({true, cursor});
@@ -143,6 +152,8 @@ void RequestManager::requestArtcleListWithPageIndex_WithPersonID_URLBlockHanleMe
 void RequestManager::insertArticleListWithAricleArr(const platform::Json& articles) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertArticleListWithAricleArr(articles));
     if (!context()) return;
+    // An article stored already (opened alone again, at each launch) is written into its row: one
+    // row per article, never one more per opening.
     const AddedArticles added = addArticleRows(*context(), articles);
     // The page's rows go to the store in one save; a failed save keeps them pending for the next.
     // An article loaded alone becomes the current one once it is saved.
@@ -158,9 +169,12 @@ void RequestManager::requestArticleExpertBlockHandleIsSuccess(BlockHandleLoadEnd
         articleListLoads_, articleListLoads_.current(),
         [this](const ServiceReply& reply, const std::function<void(PageStored)>& done) {
             const platform::Json* top = reply.object();
+            // A reply of the expert's shape ({code, datas, message}) without the expert's record
+            // (`datas` null, a text, a list) read nothing: a failed read, and the stored expert stays.
+            const platform::Json* record = recordOf(top);
+            if (top && top->size() == 3 && !record) return done(false);
             if (top && top->size() == 3 && context()) {
-                static const platform::Json kNone = platform::Json::object();
-                const platform::Json& expert = reply.datas() ? *reply.datas() : kNone;
+                const platform::Json& expert = *record;
                 // The list shows one recommended expert: this one takes the place of any stored before.
                 deleteExpertRows(*context(), true);
                 auto row = context()->insertNewObject<ArticleModel>();
@@ -206,7 +220,7 @@ void RequestManager::postToCollectArticleWithCollectOrCancle_ArticleTitle_Articl
               {"FavoriteFlag", "201"}},
              onReply, onFailure);
     } else {
-        GET(ReplyOwner::doersMark, apiURL(pattern, {std::string("delfav"), uid()}),
-            {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
+        GETThatActs(ReplyOwner::doersMark, apiURL(pattern, {std::string("delfav"), uid()}),
+                    {{"ID", id}, {"FavoriteFlag", "201"}}, onReply, onFailure);
     }
 }

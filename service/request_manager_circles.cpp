@@ -12,6 +12,7 @@
 #include "platform/store/managed_object_context.h"
 #include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
+#include "service/reads_out.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/row_text.h"
@@ -62,9 +63,13 @@ void RequestManager::requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHa
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestCropInfoWithCropID_BlockHandleWithMessageDic_BlockHandleIsSuccess(cropID, info, block));
     GET(ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=title&CropID=%@&key=%@", {cropID, uid()}), {},
-        [info, block](const ServiceReply& reply) {
-            if (reply.codeIsText200()) {
-                deliver(info, payloadOf(reply.datas()), block, true);
+        [cropID, info, block](const ServiceReply& reply) {
+            // The header of another crop's circle (recordOfItemAsked) is no header of this one.
+            const platform::Json* datas = reply.datas();
+            const bool another =
+                datas && datas->is_object() && !recordOfItemAsked(datas, cropID.value_or(""));
+            if (reply.codeIsText200() && !another) {
+                deliver(info, payloadOf(datas), block, true);
             } else {
                 if (block) block(false);
                 if (info) info(std::nullopt);
@@ -286,8 +291,9 @@ void RequestManager::saveGridChange() {
 }
 
 void RequestManager::readOwedHomeGrid() {
-    // One read at a time: each return of the network while a read is out adds none.
-    if (homeGridReadOwed() && followedCropsReadOut_.expired())
+    // One read at a time: each return of the network while a read is out (this one, or a visit of
+    // the home tab's) adds none.
+    if (homeGridReadOwed() && !ReadsOut::shared().isOut(readkind::kFollowedCrops))
         requestFollowedCropsBlockHandleMainInterfaceList(nullptr);
 }
 
@@ -325,8 +331,8 @@ void RequestManager::requestFollowedCropsBlockHandleMainInterfaceList(BlockHandl
     platform::Parameters query = {{"action", "ufavcrop"}};
     addKey(query);
     const uint64_t gridAskedAt = homeGridChangeCount();
-    auto out = std::make_shared<const bool>(true);
-    followedCropsReadOut_ = out;
+    // Out, for the network's return and the home tab's visits, until its handlers are done.
+    auto out = ReadsOut::shared().hold(readkind::kFollowedCrops);
     GET(
         ReplyOwner::signIn, apiURL("/api/pub/user/userfav.ashx"), query,
         [this, block, gridAskedAt, out](const ServiceReply& reply) {

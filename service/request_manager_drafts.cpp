@@ -21,12 +21,20 @@ PostDrafts& RequestManager::postDrafts() {
 }
 
 std::string RequestManager::claimingAccount() {
-    const std::string account = signedInAccount();
     // Drafts the disk had no room for are written once there is.
     postDrafts().writeWaiting();
-    // What waited for a writer to sign in is the first signed-in account's.
-    if (!account.empty()) postDrafts().claimWriterless(account);
-    return account;
+    claimDraftsOwedToTheSignIn();
+    return signedInAccount();
+}
+
+void RequestManager::claimDraftsOwedToTheSignIn() {
+    // What waited for a writer to sign in is the first account's that signed in after it; a sign-in
+    // whose account is not known yet takes it once it is (its first compose screen or editor).
+    if (!writerlessDraftsOwed_) return;
+    const std::string account = signedInAccount();
+    if (account.empty()) return;
+    writerlessDraftsOwed_ = false;
+    postDrafts().claimWriterless(account);
 }
 
 std::optional<KeptDraft<QuestionDraft>> RequestManager::keptQuestionDraft() {

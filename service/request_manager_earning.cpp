@@ -5,6 +5,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
+#include "service/items_once.h"
 #include "service/list_page_replace.h"
 #include "service/main_thread_entry.h"
 #include "service/pending_save.h"
@@ -26,9 +27,12 @@ std::string earningArticleType(const std::string& photoStr) {
     return "bringMoneyThree";
 }
 
-// Adds the rows of a list of earning articles, without saving.
+// Adds the rows of a list of earning articles, without saving: each article once (ItemsOnce), at its
+// first place in the list.
 void addEarningRows(platform::ManagedObjectContext& context, const platform::Json& list) {
+    ItemsOnce once;
     for (const platform::Json& article : platform::objectEntries(list)) {
+        if (once.take(storedText(article, "ID")) == ItemsOnce::Step::skip) continue;
         auto row = context.insertNewObject<BringMoneyArticleModel>();
         const std::string photoStr = platform::replaceAll(storedText(article, "cover"), ",", "*");
         row->setArticleCropName(storedText(article, "CropID"));

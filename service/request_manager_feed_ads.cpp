@@ -124,7 +124,7 @@ void RequestManager::requestMainArticleDetailAdBlockHandleWithSuccess_BlockHandl
 
 void RequestManager::ignoreAdWithADID_BlockHandelSuccess(const Text& adID, BlockHandleIsSuccess block) {
     YZT_CONTINUE_ON_MAIN_THREAD(ignoreAdWithADID_BlockHandelSuccess(adID, block));
-    GET(
+    GETThatActs(
         ReplyOwner::doer, apiURL("ashx/ad/ad_Send.ashx?action=remove&ID=%@&key=%@", {adID, uid()}), {},
         [block](const ServiceReply& reply) {
             platform::consoleLog("=====" + reply.text("message"));

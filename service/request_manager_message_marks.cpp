@@ -12,7 +12,9 @@ void RequestManager::requestUnreadMessagesBlockHandleModelLIst_BlockHandelSucces
     YZT_CONTINUE_ON_MAIN_THREAD(requestUnreadMessagesBlockHandleModelLIst_BlockHandelSuccess(counts, never));
     POST(ReplyOwner::signIn, apiURL("ashx/sys/sys_message.ashx?action=message&key=%@", {uid()}), {},
          [counts](const ServiceReply& reply) {
-             if (counts) counts(payloadOf(reply.member("data")));
+             // A refusal carries no counts, whatever its `data` holds.
+             if (!counts || !reply.object() || replyRefuses(*reply.object())) return;
+             counts(payloadOf(reply.member("data")));
          });
 }
 
@@ -37,12 +39,12 @@ void RequestManager::
     const std::string action = personID && !personID->empty() ? "delhasread" : "hasread";
     // The login key goes along so that the server acts for the signed-in user, not for whichever
     // user id a client names.
-    GET(ReplyOwner::signIn,
-        apiURL("ashx/sys/sys_message.ashx?action=%@&userId=%@&type=%@&targetId=%@&key=%@",
-               {action, user() ? user()->userID() : std::nullopt, messageType, personID, uid()}),
-        {}, [block](const ServiceReply& reply) {
-            if (reply.statusIsText200() && block) block(true);
-        });
+    GETThatActs(ReplyOwner::signIn,
+                apiURL("ashx/sys/sys_message.ashx?action=%@&userId=%@&type=%@&targetId=%@&key=%@",
+                       {action, user() ? user()->userID() : std::nullopt, messageType, personID, uid()}),
+                {}, [block](const ServiceReply& reply) {
+                    if (reply.statusIsText200() && block) block(true);
+                });
 }
 
 namespace {
@@ -75,14 +77,15 @@ void RequestManager::postDeleteMessagesWithType_PersonID_BlockHandelSuccess(cons
 void RequestManager::deleteZanMessageWithID_BlockHandelSuccess(const Text& id, BlockHandleIsSuccess block,
                                                                BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleteZanMessageWithID_BlockHandelSuccess(id, block, failed));
-    GET(ReplyOwner::doer, apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
-        deleteAgreed(block, failed), deleteNotAnswered(block, failed));
+    GETThatActs(ReplyOwner::doer,
+                apiURL("/ashx/sys/sys_zan2cai.ashx?key=%@&action=delete&ID=%@", {uid(), id}), {},
+                deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }
 
 void RequestManager::deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(const Text& id,
                                                                           BlockHandleIsSuccess block,
                                                                           BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(deleteGuanzhuMessageWithGuanzhuId_BlockHandelSuccess(id, block, failed));
-    GET(ReplyOwner::doer, apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}), {},
-        deleteAgreed(block, failed), deleteNotAnswered(block, failed));
+    GETThatActs(ReplyOwner::doer, apiURL("/ashx/sys/sys_concern.ashx?key=%@&action=del&ID=%@", {uid(), id}),
+                {}, deleteAgreed(block, failed), deleteNotAnswered(block, failed));
 }

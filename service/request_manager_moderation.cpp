@@ -19,10 +19,10 @@ void RequestManager::postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(cons
     YZT_CONTINUE_ON_MAIN_THREAD(postDeletOneQuestionWithQustionID_BlockHandleIsSuccess(questionID, block));
     platform::Parameters query = {{"ID", questionID.value_or("")}};
     if (uid()) query.emplace_back("key", *uid());
-    GET(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=delete"), query, flagOf(CodeTest::text, block),
-        noOnFailure(block),
-        Settlement::byFlag(true,
-                           deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
+    GETThatActs(ReplyOwner::doer, apiURL("ashx/bbs_Card.ashx?action=delete"), query,
+                flagOf(CodeTest::text, block), noOnFailure(block),
+                Settlement::byFlag(
+                    true, deleteOwedToEveryone(*this, ItemAct::questionDelete(questionID.value_or("")))));
 }
 
 void RequestManager::postTopOfQuestionListWithTop_QuestionID_BlockHandleIsSuccess(

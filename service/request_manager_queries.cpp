@@ -32,13 +32,15 @@ OnReply searchRecords(RequestManager::BlockHandleDic success, BlockHandleFailure
         failed);
 }
 
-// A registration record: the reply's `datas` object; anything else read no record (a blank record is
-// never shown as the server's) and goes to `failed` as a reply that did not come.
-OnReply registrationRecord(RequestManager::BlockHandleDic success, BlockHandleFailure failed) {
+// A registration record: the reply's `datas` object, when it is the record asked for (`recordID`,
+// recordOfItemAsked); anything else read no record (a blank record, or another's, is never shown as
+// the one asked) and goes to `failed` as a reply that did not come.
+OnReply registrationRecord(const RequestManager::Text& recordID, RequestManager::BlockHandleDic success,
+                           BlockHandleFailure failed) {
     return replyblocks::readUnlessRefused(
-        [success, failed](const ServiceReply& reply) {
-            const platform::Json* record = reply.datas();
-            if (!record || !record->is_object()) {
+        [recordID, success, failed](const ServiceReply& reply) {
+            const platform::Json* record = recordOfItemAsked(reply.datas(), recordID.value_or(""));
+            if (!record) {
                 if (failed) failed(RequestFailure::noReply());
                 return;
             }
@@ -83,9 +85,9 @@ void RequestManager::
     POST(ReplyOwner::everyone, apiURL("/ashx/bk/bk_Pest.ashx?ID=%@&action=show&key=%@", {pesticideID, uid()}),
          {},
          replyblocks::readUnlessRefused(
-             [success, failure](const ServiceReply& reply) {
-                 const platform::Json* entry = reply.datas();
-                 if (!entry || !entry->is_object()) {
+             [pesticideID, success, failure](const ServiceReply& reply) {
+                 const platform::Json* entry = recordOfItemAsked(reply.datas(), pesticideID.value_or(""));
+                 if (!entry) {
                      if (failure) failure(RequestFailure::refusal(reply));
                      return;
                  }
@@ -155,5 +157,5 @@ void RequestManager::
     platform::Parameters query;
     addKey(query);
     GET(ReplyOwner::everyone, apiURL("/ashx/Cert.ashx?ID=%@&action=%@", {recordID, type}), query,
-        registrationRecord(success, failed), replyblocks::noReplyTo(failed));
+        registrationRecord(recordID, success, failed), replyblocks::noReplyTo(failed));
 }

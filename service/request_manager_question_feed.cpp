@@ -86,11 +86,13 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
     } else {
         setStoredTextField(row, ListModel::Key::text1, contents);
     }
-    row.setIsAnswer(storedText(question, "isanswer"));
-    row.setIsConcemed(userText("IsConcemed"));
-    row.setContenKey1(storedText(question, "UpperFlag"));
-    row.setBestReplay1(userText("IsRecommended"));
-    row.setAttribute1(userText("ForbiddenFlag"));
+    // Flags are kept as "1"/"0" whatever form they came in, so the row's test of "1" reads them alike
+    // ("-1", the user's own, is kept as sent).
+    row.setIsAnswer(storedFlagText(question, "isanswer"));
+    row.setIsConcemed(storedFlagText(platform::member(user, "IsConcemed")));
+    row.setContenKey1(storedFlagText(question, "UpperFlag"));
+    row.setBestReplay1(storedFlagText(platform::member(user, "IsRecommended")));
+    row.setAttribute1(storedFlagText(platform::member(user, "ForbiddenFlag")));
     const Json* confirm = platform::member(question, "confirm");
     if (!platform::storedTextIsShorterThan(confirm, 7)) {
         row.setConfirm1(storedTextField(platform::member(confirm, "Name")));
@@ -112,20 +114,29 @@ void fillQuestionRow(ListModel& row, const Json& question, Source source) {
         row.setType1(photos.empty() ? "text" : "image");
 }
 
-// Adds the rows of a page of the feed, its advertisements among them, without saving. With `shown`
-// (a later page), a question the list holds already is written into its stored row instead.
-void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions,
-                     StoredItemRows* shown = nullptr) {
+// Adds the rows of a page of the feed, its advertisements among them, without saving: each question
+// once (StoredItemRows::take), one the list holds already written into its stored row.
+void addQuestionRows(platform::ManagedObjectContext& context, const Json& questions) {
+    StoredItemRows shown(context, ListModel::kEntityName, ListModel::Key::questionID);
     for (const Json& element : platform::objectEntries(questions)) {
         if (const Json* ad = advertisementOf(element)) {
             feedads::addQuestionListRow(context, *ad);
             continue;
         }
         const std::string id = storedText(element, "ID");
-        auto row = shown ? std::dynamic_pointer_cast<ListModel>(shown->rowOf(id)) : nullptr;
+        std::shared_ptr<ListModel> row;
+        switch (shown.take(id)) {
+            case ItemsOnce::Step::skip:
+                continue;
+            case ItemsOnce::Step::renew:
+                row = std::dynamic_pointer_cast<ListModel>(shown.rowOf(id));
+                break;
+            case ItemsOnce::Step::add:
+                break;
+        }
         if (!row) {
             row = context.insertNewObject<ListModel>();
-            if (shown) shown->add(id, row);
+            shown.add(id, row);
         }
         fillQuestionRow(*row, element, Source::feed);
     }
@@ -210,8 +221,7 @@ void RequestManager::insertQuestionModelWithArr(const Json& questions) {
     YZT_CONTINUE_ON_MAIN_THREAD(insertQuestionModelWithArr(questions));
     if (!context()) return;
     // A later page: a question the list shows already stands once, with the page's values.
-    StoredItemRows shown(*context(), ListModel::kEntityName, ListModel::Key::questionID);
-    addQuestionRows(*context(), questions, &shown);
+    addQuestionRows(*context(), questions);
     // The page's rows go to the store in one save.
     saveOrKeepPending(*context());
 }
@@ -272,15 +282,28 @@ void RequestManager::requestQuestInfoWithQuestionID_BlockHandleIsSuccess(const T
         requestQuestInfoWithQuestionID_BlockHandleIsSuccess(questionID, block, failed));
     GET(
         ReplyOwner::everyone, apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@", {questionID, uid()}), {},
-        [this, block, failed](const ServiceReply& reply) {
+        [this, questionID, block, failed](const ServiceReply& reply) {
             // NO says the question is gone: only a reply object with a `code` says so. Anything else
             // (a proxy's page, a cut-off body) says nothing about the question.
             if (!reply.member("code")) {
                 if (failed) failed(RequestFailure::noReply());
                 return;
             }
-            const Json* question = platform::element(reply.datas(), 0);
-            if (!reply.codeIsText200() || !question || !question->is_object() || !context()) {
+            // Another code says the question is gone. A "200" without the question's record (`datas`
+            // absent, null, a text, an empty list, a first entry that is no object), or with the
+            // record of another question (recordOfItemAsked), read nothing: a failed read, said as
+            // one, never "deleted", and nothing of it is stored or opened.
+            if (!reply.codeIsText200()) {
+                if (block) block(false);
+                return;
+            }
+            const Json* question =
+                recordOfItemAsked(firstListRecordOf(reply.object()), questionID.value_or(""));
+            if (!question) {
+                if (failed) failed(RequestFailure::noReply());
+                return;
+            }
+            if (!context()) {
                 if (block) block(false);
                 return;
             }
@@ -314,10 +337,14 @@ void RequestManager::requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess
     POST(ReplyOwner::everyone,
          apiURL("ashx/bbs_Card.ashx?action=show&ID=%@&key=%@&lasttime=%@",
                 {questionID, uid(), theTopNewQuestionTime()}),
-         {}, [block](const ServiceReply& reply) {
+         {}, [questionID, block](const ServiceReply& reply) {
              // NO means the question is gone: only a reply object with a `code` says so. Anything
-             // else (a proxy's page, a cut-off body) says nothing about the question.
+             // else (a proxy's page, a cut-off body, the record of another question) says nothing
+             // about the question.
              if (!reply.member("code")) return;
+             const Json* question = platform::element(reply.datas(), 0);
+             if (question && question->is_object() && !recordOfItemAsked(question, questionID.value_or("")))
+                 return;
              if (block) block(reply.codeIsText200());
          });
 }
@@ -333,7 +360,10 @@ void RequestManager::requestExpertBlockHandleIsSuccess(BlockHandleLoadEnd block)
             // A reply of another shape than {code, datas, message} carries no expert.
             const Json* object = reply.object();
             if (!object || object->size() != 3 || !context()) return done(true);
-            const Json* expert = reply.datas();
+            // One without the expert's record (`datas` null, a text, a list) read nothing: a failed
+            // read, and the stored expert stays.
+            const Json* expert = recordOf(object);
+            if (!expert) return done(false);
             auto text = [&](std::string_view key) { return storedText(platform::member(expert, key)); };
             // The list shows one recommended expert: this one takes the place of any stored before.
             deleteExpertRows(*context(), false);

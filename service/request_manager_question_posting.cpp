@@ -211,6 +211,8 @@ void RequestManager::QuestionPosting::postQuestionForm(RequestManager& m, const 
     FailureHandler failed = [refused](const platform::Error& error) {
         if (refused) refused(RequestFailure::ofError(error).wentOut);
     };
+    // From here the server may take it: a run that ends before the answer leaves it not known.
+    if (post) m.postDrafts().formLeaving(post->draftID);
     m.POST((ownPost ? ReplyOwner::draft : ReplyOwner::signIn), m.apiURL("ashx/bbs_Card.ashx"), form,
            std::move(answered), std::move(failed));
 }

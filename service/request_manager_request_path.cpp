@@ -285,7 +285,13 @@ std::shared_ptr<platform::HttpRequestHandle> RequestManager::send(ReplyOwner own
 
 void RequestManager::GET(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
                          ReplyHandler onReply, FailureHandler onFailure, Settlement settle) {
-    send(owner, {SentRequest::Method::get, url, params, {}}, std::move(onReply), std::move(onFailure),
+    send(owner, {SentRequest::getOf(owner), url, params, {}}, std::move(onReply), std::move(onFailure),
+         std::move(settle));
+}
+
+void RequestManager::GETThatActs(ReplyOwner owner, const std::string& url, const platform::Parameters& params,
+                                 ReplyHandler onReply, FailureHandler onFailure, Settlement settle) {
+    send(owner, {SentRequest::Method::getThatActs, url, params, {}}, std::move(onReply), std::move(onFailure),
          std::move(settle));
 }
 

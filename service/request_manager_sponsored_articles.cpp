@@ -14,11 +14,13 @@ void RequestManager::requestMainArticleDetailWithArticleId_BlockHandleWithSucces
     GET(
         ReplyOwner::everyone,
         apiURL("/ashx/ad/ad_Material.ashx?action=show&ID=%@&key=%@", {articleID, uid()}), {},
-        [success, failure](const ServiceReply& reply) {
-            // Only an object under code 200 is a sponsored article; any other reply is a failure.
-            const platform::Json* datas = reply.datas();
-            if (reply.codeIsText200() && datas && datas->is_object()) {
-                if (success) success(*datas);
+        [articleID, success, failure](const ServiceReply& reply) {
+            // Only an object under code 200 is a sponsored article, and only one of the article asked
+            // for (recordOfItemAsked); any other reply is a failure.
+            const platform::Json* article =
+                reply.codeIsText200() ? recordOfItemAsked(reply.datas(), articleID.value_or("")) : nullptr;
+            if (article) {
+                if (success) success(*article);
             } else if (failure) {
                 failure(platform::Error("RequestManager", -1, "no sponsored article in the reply"));
             }
@@ -38,11 +40,18 @@ void RequestManager::
         apiURL("/ashx/sys/sys_Comment.ashx?action=listbypage&CommentID=%@&CommentFlag=101&ID=%@&key=%@",
                {articleID, remarkID, uid()}),
         {},
-        // A caller that tells refusals apart gets them with their reason; any other reads them as a page.
+        // A caller that tells refusals apart gets them with their reason, and a reply without the
+        // page's list (`datas` null, absent, a text) as a failed read: the remarks shown stay. Any
+        // other caller reads them as a page.
         [success, refused](const ServiceReply& reply) {
-            if (refused)
+            if (refused) {
                 if (const platform::Json* object = reply.object())
                     if (auto refusal = refusalIn(*object)) return refused(*refusal);
+                const platform::Json* remarks = reply.listPageEntries();
+                if (!remarks) return refused(RequestFailure::noReply());
+                if (success) success(payloadOf(remarks));
+                return;
+            }
             if (success) success(payloadOf(reply.datas()));
         },
         failure);
@@ -74,7 +83,7 @@ void RequestManager::
         requestMainArticleDetailCommitReadTimesWithCommentId_BlockHandleWithSuccess_BlockHandleWithfailure(
             articleID, success, failure));
     // The reply is not read: a read is counted whatever the server answers.
-    GET(
+    GETThatActs(
         ReplyOwner::doer,
         apiURL("/ashx/ad/ad_Material.ashx?action=readtimes&CommentID=%@&key=%@", {articleID, uid()}), {},
         [](const ServiceReply&) {}, failure);

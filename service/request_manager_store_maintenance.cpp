@@ -2,6 +2,8 @@
 // reports what happened to its change: YES once it is saved, NO when the fetch or the save failed
 // (a failed save leaves the change pending in the context for its next save).
 
+#include <algorithm>
+
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object_context.h"
@@ -423,6 +425,7 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
     questionsNotSent_ = taken.questions;
     articlesNotSent_ = taken.articles;
     reEditsNotSent_ = taken.reEdits;
+    postsNotKnown_ = taken.notKnown;
     if (!context()) return true;
     bool changed = false;
     // A pending row that no draft stands for (an older store) leaves its text as one, for its writer;
@@ -441,10 +444,22 @@ bool RequestManager::takeBackPostsOfEarlierRun() {
     if (!questions) return false;
     for (const auto& object : *questions) {
         auto row = std::static_pointer_cast<ListModel>(object);
-        keepRowText(
-            QuestionDraft{row->personID1().value_or(""), row->text1().value_or(""), {}, row->cropID()});
-        row->setOtherKey1(std::string(kQuestionSendFailedMark));
+        const std::pair<std::string, std::string> writerAndText{row->personID1().value_or(""),
+                                                                row->text1().value_or("")};
         changed = true;
+        // Its form had left: the server may have it, so the row goes and the list shows what the
+        // server has, as for a post that got no answer; its draft is kept.
+        const bool formLeft =
+            std::any_of(taken.questionsOut.begin(), taken.questionsOut.end(), [&](const auto& out) {
+                return out.second == writerAndText.second &&
+                       (writerAndText.first.empty() || out.first == writerAndText.first);
+            });
+        if (formLeft) {
+            context()->deleteObject(row);
+            continue;
+        }
+        keepRowText(QuestionDraft{writerAndText.first, writerAndText.second, {}, row->cropID()});
+        row->setOtherKey1(std::string(kQuestionSendFailedMark));
     }
 
     // Articles: a new article's row carries the id "0" and goes (its draft is kept); a re-edited

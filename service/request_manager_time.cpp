@@ -8,8 +8,10 @@
 #include "service/request_manager.h"
 
 std::string RequestManager::compareCurrentTime(std::optional<double> date) {
-    const double t = date ? *date - platform::RunLoop::main().now() : 0.0;
-    if (std::isnan(t) || t > -60.0) return "0分钟前";
+    // No date read (absent, or a text that holds no time) shows no age: never "just now".
+    if (!date || std::isnan(*date)) return {};
+    const double t = *date - platform::RunLoop::main().now();
+    if (t > -60.0) return "0分钟前";
     // A date before any calendar (a hostile -1e30) still reads as some years ago.
     const int64_t minutes = static_cast<int64_t>(std::min(t / -60.0, 1e15));
     if (minutes <= 59) return platform::formatString("%ld分钟前", {minutes});

@@ -13,7 +13,10 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/main_thread_entry.h"
+#include "service/order_reply.h"
+#include "service/payment_outcome.h"
 #include "service/reply_blocks.h"
+#include "service/reply_field.h"
 #include "service/request_manager.h"
 #include "service/stored_text.h"
 #include "service/vk_packed_list_model.h"
@@ -68,16 +71,26 @@ std::optional<std::string> storedPaySN() {
 }
 
 // The chat app's pay request for an order, from the server's pay parameters. The server signs
-// them; the app adds nothing.
-platform::ChatPayRequest payRequestFrom(const platform::Json& datas) {
+// them; the app adds nothing. Parameters whose time stamp is missing or no whole number make no
+// request: a stamp of 0 would be one the server never signed.
+std::optional<platform::ChatPayRequest> payRequestFrom(const platform::Json& datas) {
+    const auto timeStamp = replyfield::idNumber(platform::member(datas, "Timestamp"));
+    if (!timeStamp.has()) return std::nullopt;
     platform::ChatPayRequest request;
     request.partnerId = storedText(datas, "Partnerid");
     request.prepayId = storedText(datas, "Prepayid");
     request.nonceStr = storedText(datas, "Noncestr");
-    request.timeStamp = static_cast<uint32_t>(platform::intValue(storedText(datas, "Timestamp")));
+    // As the server sent it: seconds past 2038, or milliseconds, stay whole.
+    request.timeStamp = *timeStamp;
     request.package = storedText(datas, "Package");
     request.sign = storedText(datas, "Sign");
     return request;
+}
+
+// An order reply that names an order to pay (its number) pays only the order chosen (order_reply.h).
+// One without a number is none to pay: its caller refuses it as such.
+bool namesAnotherOrder(const platform::Json* datas, const OrderChosen& chosen) {
+    return orderNumberOf(datas) && !isOrderChosen(datas, chosen);
 }
 
 }  // namespace
@@ -91,11 +104,14 @@ void RequestManager::requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(Bl
         if (block) block(false);
         return;
     }
+    // The wallet asked for is the signed-in account's: a record of another account is no read of it.
+    const std::string account = signedInAccount();
     POST(
         ReplyOwner::signIn, apiURL("api/pub/user/myqb.ashx?action=info&key=%@", {uid()}), {},
-        [dic, block](const ServiceReply& reply) {
+        [dic, block, account](const ServiceReply& reply) {
             // The wallet screens read the balance and flags from the whole reply, not only `datas`.
-            if (reply.codeIsText200())
+            if (reply.codeIsText200() &&
+                !namesAnotherAccount(platform::member(reply.datas(), "UserID"), account))
                 deliver(dic, std::optional<platform::Json>(*reply.object()), block, true);
             else if (block)
                 block(false);
@@ -148,10 +164,13 @@ void RequestManager::
          {"msg", message.value_or("")},
          {"fuid", questionID.value_or("")},
          {"replyid", replyID.value_or("")}},
-        [order, block, failed](const ServiceReply& reply) {
-            if (!reply.codeIsText200()) {
+        [order, block, failed,
+         chosen = OrderChosen{fen, signedInAccount(), personID.value_or(""), message.value_or(""), ""}](
+            const ServiceReply& reply) {
+            const bool another = reply.codeIsText200() && namesAnotherOrder(reply.datas(), chosen);
+            if (!reply.codeIsText200() || another) {
                 if (block) block(false);
-                if (failed) failed(RequestFailure::refusal(reply));
+                if (failed) failed(another ? notTheOrderChosen() : RequestFailure::refusal(reply));
                 return;
             }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
@@ -164,52 +183,77 @@ void RequestManager::
 }
 
 void RequestManager::requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-    int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block) {
+    int64_t fen, BlockHandleDic order, BlockHandleIsSuccess block, BlockHandleFailure failed) {
     YZT_CONTINUE_ON_MAIN_THREAD(
-        requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order,
-                                                                                           block));
+        requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(fen, order, block,
+                                                                                           failed));
     POST(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=usercz&key=%@", {uid()}),
         {{"money", std::to_string(fen)}},
-        [order, block](const ServiceReply& reply) {
+        [order, block, failed,
+         chosen = OrderChosen{fen, signedInAccount(), "", "", ""}](const ServiceReply& reply) {
             if (!reply.codeIsText200()) {
                 if (block) block(false);
+                if (failed) failed(RequestFailure::refusal(reply));
                 return;
             }
             // The payment check and the cancel find the order under "paySN". An order without a
-            // number leaves no stale number behind.
-            const platform::Json* paySN = platform::member(reply.datas(), "PaySN");
+            // number, or another than the one chosen, leaves no stale number behind.
+            const bool another = namesAnotherOrder(reply.datas(), chosen);
+            const auto paySN = orderNumberOf(reply.datas());
             auto& defaults = platform::UserDefaults::standard();
-            if (paySN && (paySN->is_string() || paySN->is_number()))
-                defaults.setObject_forKey(storedText(paySN), kPaySNKey);
+            if (!another && paySN)
+                defaults.setObject_forKey(*paySN, kPaySNKey);
             else
                 defaults.removeObjectForKey(kPaySNKey);
             defaults.synchronize();
+            if (another) {
+                if (block) block(false);
+                if (failed) failed(notTheOrderChosen());
+                return;
+            }
             deliver(order, reply.datas() ? std::optional<platform::Json>(*reply.datas()) : std::nullopt,
                     block, true);
         },
-        replyblocks::noOnFailure(block));
+        [block, noReply = replyblocks::noReplyTo(failed)](const platform::Error& error) {
+            if (block) block(false);
+            if (noReply) noReply(error);
+        });
 }
 
 void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
     const Text& paySn, const Text& payType, BlockHandleIsSuccess block, BlockHandleWithfailure failure,
-    chatrequests::PaymentKind kind, std::function<bool()> stillWanted, std::string answerID) {
+    chatrequests::PaymentKind kind, std::function<bool()> stillWanted, std::string answerID,
+    std::optional<OrderChosen> chosen) {
     YZT_CONTINUE_ON_MAIN_THREAD(
         requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            paySn, payType, block, failure, kind, stillWanted, answerID));
+            paySn, payType, block, failure, kind, stillWanted, answerID, chosen));
     platform::Parameters query = {{"paysn", paySn.value_or("")}};
     if (payType) query.emplace_back("paytype", *payType);
     // The payment belongs to the account that asks for it.
     const std::string account = signedInAccount();
-    GET(
+    if (chosen) chosen->paySN = paySn.value_or("");
+    // The server makes the chat app's order for it: an act, sent once.
+    GETThatActs(
         ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=pay&key=%@", {uid()}), query,
-        [paySn, kind, account, stillWanted, block, failure, answerID](const ServiceReply& reply) {
+        [paySn, kind, account, stillWanted, block, failure, answerID, chosen](const ServiceReply& reply) {
             const platform::Json* datas = reply.datas();
             bool handedOver = false;
             // A payment the user no longer makes (the screen that asked for it is gone) is not
             // handed over, however late its parameters come.
             const bool wanted = !stillWanted || stillWanted();
-            if (wanted && reply.codeIsText200() && datas && datas->is_object()) {
+            const auto request = datas && datas->is_object() ? payRequestFrom(*datas)
+                                                             : std::optional<platform::ChatPayRequest>();
+            if (wanted && reply.codeIsText200() && request) {
+                // Parameters that name another order than the one chosen pay nothing: they are not
+                // handed over, and the failure says why.
+                if (chosen && !arePayParametersOf(datas, *chosen)) {
+                    if (failure)
+                        failure(platform::Error(OrderReplyErrorCode::NotTheOrderChosen, kNotTheOrderChosen));
+                    else if (block)
+                        block(false);
+                    return;
+                }
                 // A payment result may come back from now on (the application delegate asks), even
                 // to a fresh launch: the payment is kept on disk with its order and account first,
                 // and one that cannot be kept (a full disk) is not handed over: the failure says why.
@@ -223,7 +267,7 @@ void RequestManager::requestWxPayInfomationWithPaySn_withPayType_BlockHandelSucc
                         block(false);
                     return;
                 }
-                handedOver = platform::ChatApp::send(payRequestFrom(*datas));
+                handedOver = platform::ChatApp::send(*request);
                 if (!handedOver) chatrequests::paymentNotHandedOver(payment);
             }
             // NO also when the chat app refused the request: no payment result will ever come.
@@ -252,17 +296,29 @@ void RequestManager::validateWxPayResultWithPaySN_BlockHandelSuccess_failure(con
     platform::Parameters query;
     addKey(query);
     query.emplace_back("paySN", paySN);
-    GET(ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=ckcc"), query,
-        // Only a reply that passes says whether the order was paid; any other says nothing of the
-        // payment (it goes to `refused`, when given), so that a failed check is never shown as a
-        // failed payment.
-        replyblocks::readOrRefusal(
-            [block](const ServiceReply& reply) {
-                // The server sends this flag as it sends its others, as the number 1 or the text
-                // "1": both say paid.
-                if (block) block(serverFlagIs(reply.datas(), "1"));
-            },
-            std::move(refused)),
+    GET(
+        ReplyOwner::signIn, apiURL("api/pub/user/order.ashx?action=ckcc"), query,
+        // Only a reply that says paid or not paid (paymentoutcome::ofCheck) answers the check; any
+        // other, a refusal or a "200" whose flag says neither, says nothing of the payment: it goes to
+        // `refused`, when given, as a check that got no answer, so that it is never shown as a failed
+        // payment and the payment is checked again.
+        [block, refused = std::move(refused)](const ServiceReply& reply) {
+            switch (paymentoutcome::ofCheck(reply)) {
+                case PaymentOutcome::paid:
+                    if (block) block(true);
+                    return;
+                case PaymentOutcome::notPaid:
+                    if (block) block(false);
+                    return;
+                case PaymentOutcome::notKnown:
+                    break;
+            }
+            if (!refused) return;
+            if (!reply.codeIsText200()) return refused(RequestFailure::refusal(reply));
+            RequestFailure unreadable = RequestFailure::noReply();
+            unreadable.wentOut = true;
+            refused(unreadable);
+        },
         passesTheError(failure));
 }
 
@@ -296,10 +352,14 @@ void RequestManager::requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=qbpay&key=%@", {uid()}),
         {{"paysn", paySN.value_or("")}, {"zfpwd", payPwd}},
-        [block, refused](const ServiceReply& reply) {
-            if (reply.codeIsText200()) moneyLeftTheWallet();
-            if (block) block(reply.codeIsText200());
-            if (!reply.codeIsText200() && refused) refused(RequestFailure::refusal(reply));
+        [block, refused, outcomeUnknown](const ServiceReply& reply) {
+            // Paid, refused, or a reply that says neither (no code, a code the app does not know):
+            // that one is an outcome not known, as no reply is.
+            const PaymentOutcome outcome = paymentoutcome::ofWalletPayment(reply);
+            if (outcome != PaymentOutcome::notPaid) moneyLeftTheWallet();
+            if (outcome == PaymentOutcome::notKnown && outcomeUnknown) return outcomeUnknown();
+            if (block) block(outcome == PaymentOutcome::paid);
+            if (outcome != PaymentOutcome::paid && refused) refused(RequestFailure::refusal(reply));
         },
         moneyMayHaveLeft(block, outcomeUnknown, refused));
 }
@@ -312,9 +372,14 @@ void RequestManager::requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockH
     POST(
         ReplyOwner::doer, apiURL("api/pub/user/order.ashx?action=usertx&key=%@", {uid()}),
         {{"money", std::to_string(fen)}, {"zfpwd", payPwd}},
-        [block, message](const ServiceReply& reply) {
-            if (reply.codeIsText200()) moneyLeftTheWallet();
-            if (block) block(reply.codeIsText200());
+        [block, message, outcomeUnknown](const ServiceReply& reply) {
+            // Money that leaves the wallet, read as a wallet payment's reply is: a reply that is
+            // neither a success nor a refusal (no code, a code the app does not know) is an outcome
+            // not known, as no reply is: never a failed withdrawal.
+            const PaymentOutcome outcome = paymentoutcome::ofWalletPayment(reply);
+            if (outcome != PaymentOutcome::notPaid) moneyLeftTheWallet();
+            if (outcome == PaymentOutcome::notKnown && outcomeUnknown) return outcomeUnknown();
+            if (block) block(outcome == PaymentOutcome::paid);
             if (message) message(shownReason(reply.text("message")));
         },
         moneyMayHaveLeft(block, outcomeUnknown));

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/encoding.h"
 #include "platform/foundation/text.h"
+#include "service/reply_field.h"
 #include "service/service_reply.h"
 
 namespace {
@@ -38,6 +39,12 @@ std::optional<int64_t> numberOf(const platform::Json& entry, std::string_view ke
     return std::nullopt;
 }
 
+// An id member as a number, read by the id reader: exact to every digit, and none for an id that is
+// absent or no whole number ("abc" is no crop 0).
+std::optional<int64_t> idOf(const platform::Json& entry, std::string_view key) {
+    return replyfield::idNumber(platform::member(entry, key)).known();
+}
+
 // The records of a list, or no result when the reply carried no list.
 template <class Model, class Fill>
 DataService::Result build(const platform::Json* entries, Fill fill) {
@@ -68,9 +75,9 @@ DataService::Result MainCropList::modelTransformationWithResponseObj_modelClass(
 DataService::Result CropListModel::modelTransformationWithResponseObj_modelClass(
     const platform::Json* responseObj) {
     return build<CropListModel>(datasOf(responseObj), [](CropListModel& crop, const platform::Json& entry) {
-        crop.cropId = numberOf(entry, "ID");
+        crop.cropId = idOf(entry, "ID");
         crop.name = decodedName(entry);
-        crop.parentId = numberOf(entry, "ParentID");
+        crop.parentId = idOf(entry, "ParentID");
     });
 }
 
@@ -80,8 +87,8 @@ DataService::Result CropClassifyListModel::modelTransformationWithResponseObj_mo
                                         [](CropClassifyListModel& crop, const platform::Json& entry) {
                                             crop.name = decodedName(entry);
                                             crop.Imgurls = storedTextOrNone(entry, "Imgurls");
-                                            crop.cropId = numberOf(entry, "ID");
-                                            crop.classId = numberOf(entry, "ClassID");
+                                            crop.cropId = idOf(entry, "ID");
+                                            crop.classId = idOf(entry, "ClassID");
                                         });
 }
 

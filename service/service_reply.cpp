@@ -1,6 +1,8 @@
 #include "service/service_reply.h"
 
+#include "service/reply_field.h"
 #include "service/request_failure.h"
+#include "service/shown_value.h"
 #include "service/stored_text.h"
 
 ServiceReply::ServiceReply(const std::string& body) : json_(platform::parseJson(body)) {}
@@ -40,10 +42,11 @@ const platform::Json* ServiceReply::listPageEntries(const char* inDatas) const {
 }
 
 const platform::Json* listEntriesOf(const platform::Json* reply, const char* inDatas) {
-    if (!reply || !reply->is_object() || replyRefuses(*reply)) return nullptr;
-    const platform::Json* datas = platform::member(reply, "datas");
-    const platform::Json* entries = inDatas ? platform::member(datas, inDatas) : datas;
-    return entries && entries->is_array() ? entries : nullptr;
+    return replyfield::list(reply, inDatas).known().value_or(nullptr);
+}
+
+const platform::Json* recordOf(const platform::Json* reply) {
+    return replyfield::record(reply).known().value_or(nullptr);
 }
 
 const platform::Json* firstListRecordOf(const platform::Json* reply) {
@@ -51,4 +54,16 @@ const platform::Json* firstListRecordOf(const platform::Json* reply) {
     if (!entries || entries->empty()) return nullptr;
     const platform::Json* first = &entries->front();
     return first->is_object() ? first : nullptr;
+}
+
+ItemNamed itemNamedBy(const platform::Json& record, std::string_view askedID, std::string_view idKey) {
+    const auto named = shown::optionalStringOrNumberText(platform::member(&record, idKey));
+    if (!named || named->empty()) return ItemNamed::none;
+    return *named == askedID ? ItemNamed::asked : ItemNamed::another;
+}
+
+const platform::Json* recordOfItemAsked(const platform::Json* record, std::string_view askedID,
+                                        std::string_view idKey) {
+    if (!record || !record->is_object()) return nullptr;
+    return itemNamedBy(*record, askedID, idKey) == ItemNamed::another ? nullptr : record;
 }

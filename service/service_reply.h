@@ -46,7 +46,8 @@ class ServiceReply {
     std::optional<platform::Json> json_;
 };
 
-// The one check that a reply carries the list it was asked for, for every path that reads a list
+// The one check that a reply carries the list it was asked for (replyfield::list, which also tells a
+// list that is absent from one that is unreadable), for every path that reads a list
 // reply (ServiceReply::listPageEntries, and the screens that read a decoded reply themselves): the
 // entries of `reply` when it is a JSON object that refuses nothing (its `code`, when it has one, is
 // "200" as text) and whose entries (`datas`, or its member `inDatas` when given) are a list, an empty
@@ -59,3 +60,23 @@ const platform::Json* listEntriesOf(const platform::Json* reply, const char* inD
 // else (no list, an empty one, a first element that is no object): such a reply read nothing, and the
 // figures it would give are not known.
 const platform::Json* firstListRecordOf(const platform::Json* reply);
+
+// The same check for a reply that carries one record as its `datas`: that object when the reply
+// refuses nothing. Null for anything else (`datas` absent, null, a text, a list): such a reply read
+// nothing, and the record it would give is not known (replyfield::record tells which).
+const platform::Json* recordOf(const platform::Json* reply);
+
+// Which item a record names by its id member (`idKey`): the one a read asked for (`askedID`, compared
+// as text, so 1208 and "1208" are one id), none (the member absent, null, empty, or neither a text nor
+// a number), or another. An empty `askedID` is asked by no record that names an id.
+enum class ItemNamed { asked, none, another };
+ItemNamed itemNamedBy(const platform::Json& record, std::string_view askedID, std::string_view idKey = "ID");
+
+// The one check that a record read for an item is that item's, for every read that asks for an item
+// by its id and takes the record its reply carries (an article, a sponsored article, a question, a
+// registration record, the item a like or a vote toggled): `record` when it is an object that names
+// the item asked or names none. Null for anything else: a record that names another item (a cache, a
+// proxy or a server that answered for another) is a failed read of the item asked, and nothing of it
+// is stored, shown or acted on as that item.
+const platform::Json* recordOfItemAsked(const platform::Json* record, std::string_view askedID,
+                                        std::string_view idKey = "ID");

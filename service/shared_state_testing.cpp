@@ -2,6 +2,7 @@
 
 #include "platform/device/location.h"
 #include "service/chat_app_requests.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -23,4 +24,5 @@ void resetServiceSharedStateForTesting() {
     VKUnreadMessagesManager::setBadgeSink(nullptr);
     platform::LocationManager::resetAuthorization();
     chatrequests::forgetForTesting();
+    ReadsOut::shared().forgetForTesting();
 }

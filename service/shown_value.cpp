@@ -6,9 +6,11 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object.h"
 #include "service/money_amount.h"
+#include "service/reply_field.h"
 #include "service/server_time.h"
 
 namespace shown {
@@ -97,7 +99,26 @@ int64_t count(const std::optional<std::string>& stored) {
 }
 
 int64_t count(const platform::Json* value) {
-    return withinSigned(wholeCount(value));
+    // What a row shows for a count the reply does not carry, or carries unreadably, is 0.
+    return replyfield::count(value).known().value_or(0);
+}
+
+namespace {
+
+std::string steppedCount(uint64_t n, int step) {
+    const uint64_t by = static_cast<uint64_t>(step < 0 ? -static_cast<int64_t>(step) : step);
+    if (step < 0) return std::to_string(n > by ? n - by : 0);
+    return std::to_string(n > kMostCount - by ? kMostCount : n + by);
+}
+
+}  // namespace
+
+std::string countTextStepped(const std::optional<std::string>& stored, int step) {
+    return steppedCount(wholeCount(stored), step);
+}
+
+std::string countTextStepped(const platform::Json* value, int step) {
+    return steppedCount(wholeCount(value), step);
 }
 
 std::string countText(const std::optional<std::string>& stored, std::optional<int64_t> cap) {
@@ -165,10 +186,14 @@ std::string amountText(int64_t fen, AmountSign direction) {
 }
 
 std::optional<std::string> serverTimeText(const platform::Json* value) {
-    if (!value || !value->is_string()) return std::nullopt;
-    const std::string& text = value->get_ref<const std::string&>();
-    if (serverTimeDate(text) || startsWithDate(text)) return text;
-    return std::nullopt;
+    if (value && value->is_string()) {
+        const std::string& text = value->get_ref<const std::string&>();
+        if (serverTimeDate(text) || startsWithDate(text)) return text;
+    }
+    // A Unix time (seconds or milliseconds) is shown in the server's form of a time.
+    const auto date = replyfield::time(value);
+    if (!date.has()) return std::nullopt;
+    return platform::formatDate(*date, "yyyy-MM-dd'T'HH:mm:ss");
 }
 
 }  // namespace shown

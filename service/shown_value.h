@@ -27,9 +27,15 @@ namespace shown {
 // and "abc" 0), 0 when below 0, the top of the range past it. A missing value ("(null)", "<null>",
 // none) is 0. count() gives it within int64_t (for arithmetic); countText() writes it whole.
 int64_t count(const std::optional<std::string>& stored);
-// The same for a reply value: a number's whole part (an unsigned one up to 2^64 - 1 as it is), a
-// text's number; anything else (true/false, a list, an object) is 0.
+// The same for a reply value, as the count reader reads it (replyfield::count: 1, "1", true and 1.0
+// alike, bounded to int64_t); 0 for a count absent or unreadable, as a row shows it.
 int64_t count(const platform::Json* value);
+
+// A count kept as text moved by one on the device (one more read, a like given or taken back): the
+// count as countText() shows it, plus `step`, never below 0 nor past the top of the range, in decimal
+// digits. "1e3" read once more is "1001", never "2"; the top of the range stays the top.
+std::string countTextStepped(const std::optional<std::string>& stored, int step);
+std::string countTextStepped(const platform::Json* value, int step);
 
 // The count in decimal digits; above `cap`, the cap followed by "+" ("999+").
 std::string countText(const std::optional<std::string>& stored, std::optional<int64_t> cap = std::nullopt);
@@ -69,7 +75,8 @@ std::string amountText(int64_t fen, AmountSign direction);
 
 // A server time as a row shows it: the text as it came when it is a server time
 // (service/server_time.h, "2016-05-03T12:34:56") or begins with a date ("2016-05-03", "2016-05-03T12:34");
-// none for anything else (null, a number, a text that is no time), so an unreadable time shows empty.
+// a Unix time in seconds or milliseconds (replyfield::time) written in that form; none for anything
+// else (null, another number, a text that is no time), so an unreadable time shows empty.
 std::optional<std::string> serverTimeText(const platform::Json* value);
 
 // Whether stored text stands for no value ("(null)", "<null>" or none).

@@ -63,6 +63,10 @@ class SomeEssentialWords {
     // the re-edited article already had); none until the editor sends.
     const std::optional<PictureList>& articleTextImageArr() const { return articleTextImageArr_; }
     void setArticleTextImageArr(std::optional<PictureList> v) { articleTextImageArr_ = std::move(v); }
+    // Where each body picture stands in articleText, in UTF-16 units: a picture character the user
+    // pasted into the words is no picture's place.
+    const std::vector<size_t>& articleTextImageLocations() const { return articleTextImageLocations_; }
+    void setArticleTextImageLocations(std::vector<size_t> v) { articleTextImageLocations_ = std::move(v); }
     const Text& articlePleaceHolderText() const { return articlePleaceHolderText_; }
     void setArticlePleaceHolderText(Text v) { articlePleaceHolderText_ = std::move(v); }
     const Text& articleTitle() const { return articleTitle_; }
@@ -93,6 +97,7 @@ class SomeEssentialWords {
     std::optional<ImageList> articleCoverImageArr_;
     PictureList articleUpLoadImageArr_;
     std::optional<PictureList> articleTextImageArr_;
+    std::vector<size_t> articleTextImageLocations_;
     Text articlePleaceHolderText_;
     Text articleTitle_;
     Text articleText_;

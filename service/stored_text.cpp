@@ -5,6 +5,7 @@
 #include "platform/foundation/settings.h"
 #include "platform/foundation/text.h"
 #include "platform/store/managed_object.h"
+#include "service/reply_field.h"
 
 const std::vector<std::string> kAddressWords = {
     "自治区", "回族",   "壮族",     "维吾尔", "朝鲜族", "哈尼族", "彝族",   "土家族", "苗族",
@@ -24,6 +25,16 @@ std::string storedTextField(const platform::Json& obj, std::string_view key) {
 bool serverFlagIs(const platform::Json* value, std::string_view flag) {
     if (!value || value->is_null() || value->is_structured()) return false;
     return storedText(value) == flag;
+}
+
+std::string storedFlagText(const platform::Json* value) {
+    const auto read = replyfield::flag(value);
+    if (read.has()) return *read ? "1" : "0";
+    return storedText(value);
+}
+
+std::string storedFlagText(const platform::Json& obj, std::string_view key) {
+    return storedFlagText(platform::member(obj, key));
 }
 
 bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag) {

@@ -33,9 +33,15 @@ void setStoredTextField(platform::ManagedObject& row, std::string_view key, cons
 
 // Whether a server flag ("1" yes, "0" no, "-1" an item of the user's own) has the value `flag`, the
 // flag read as text or number alike: 0, 0.0 and "0" are the same flag (true/false count as "1"/"0",
-// as stored text has them). A flag that is absent, null, a list or an object has no value.
+// as stored text has them). A flag that is absent, null, a list or an object has no value. The texts
+// "true" and "false" are no value here: a payment's outcome reads only what it has always read.
 bool serverFlagIs(const platform::Json* value, std::string_view flag);
 bool serverFlagIs(const platform::Json& obj, std::string_view key, std::string_view flag);
+// A flag as a row keeps it: "1" or "0" for a flag the reader reads (so a row tests it as text, "1",
+// whether it came as 1, "1", true or 1.0), else its stored text as it came ("-1", "(null)", "<null>"),
+// which reads as neither.
+std::string storedFlagText(const platform::Json* value);
+std::string storedFlagText(const platform::Json& obj, std::string_view key);
 
 // The person's name, or the default nickname when the name is empty: a view of `name` or of the
 // default, for a row's setter to copy (a long name is copied once, into the row).

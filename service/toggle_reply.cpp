@@ -11,10 +11,10 @@ namespace togglereply {
 
 namespace {
 
-// The record's own flag, when the reply carries the record.
-std::optional<std::string> recordFlag(const ServiceReply& reply) {
-    const platform::Json* datas = reply.datas();
-    if (!datas || !datas->is_object()) return std::nullopt;
+// The record's own flag, when the reply carries the record of the item toggled.
+std::optional<std::string> recordFlag(const ServiceReply& reply, std::string_view itemID) {
+    const platform::Json* datas = recordOfItemAsked(reply.datas(), itemID);
+    if (!datas) return std::nullopt;
     const platform::Json* flag = platform::member(datas, "iszancai");
     if (!flag || flag->is_null()) return std::nullopt;
     return storedText(flag);
@@ -31,8 +31,8 @@ bool says(const std::string& message, const char* word) {
 
 }  // namespace
 
-std::optional<bool> likeLeft(const ServiceReply& reply) {
-    if (const auto flag = recordFlag(reply)) {
+std::optional<bool> likeLeft(const ServiceReply& reply, std::string_view likedID) {
+    if (const auto flag = recordFlag(reply, likedID)) {
         if (*flag == "1") return true;
         if (*flag == "0") return false;
     }
@@ -42,8 +42,8 @@ std::optional<bool> likeLeft(const ServiceReply& reply) {
     return std::nullopt;
 }
 
-std::optional<int> voteLeft(const ServiceReply& reply) {
-    if (const auto flag = recordFlag(reply)) {
+std::optional<int> voteLeft(const ServiceReply& reply, std::string_view answerID) {
+    if (const auto flag = recordFlag(reply, answerID)) {
         if (*flag == "0") return 0;
         if (*flag == "1") return 1;
         if (*flag == "2") return 2;

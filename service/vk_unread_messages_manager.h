@@ -50,9 +50,15 @@ class VKUnreadMessagesManager {
 
     // --- server refresh (both replies come on the main thread; a failed request changes nothing) ---
     // The five kind counts from the server's `data` (chat, tz, yq, zan, gz; numbers or digit texts, a
-    // missing one 0), the messages total as their sum, the messages badge and the five dots.
+    // missing one 0), the messages total as their sum, the messages badge and the five dots. One read
+    // at a time (a visit of the messages tab, the app's return to the front): while one is out for
+    // the account none is sent, and the read out answers (ReadsOut).
     void getUnReadCount();
-    // The circle total from the reply's `datas` and the circle badge.
+    // The same read sent whatever is out: after a change the user made to the counts (a message
+    // marked read), so that the counts come from after it.
+    void getUnReadCountAfterChange();
+    // The circle total from the reply's `datas` and the circle badge; one read at a time, as
+    // getUnReadCount.
     void getUnReadGroupCount();
 
     // --- marks ---
@@ -132,5 +138,12 @@ class VKUnreadMessagesManager {
     bool fouthTableCanReloadNew_ = false;
     bool fifthTableCanReloadNew_ = false;
     int64_t unReadCount_ = 0;
+    // The counts read are numbered as they are asked: a reply asked before the one whose counts show
+    // changes nothing, whatever order the replies come in.
+    void sendUnReadCountRead(std::shared_ptr<const void> reading);
+    uint64_t countsAsked_ = 0;
+    uint64_t countsShownAsk_ = 0;
+    uint64_t groupCountAsked_ = 0;
+    uint64_t groupCountShownAsk_ = 0;
     platform::ObserverToken signInObserver_;
 };

@@ -60,7 +60,25 @@ bool VKWalletManager::balanceReadFailureToSay(const BalanceRead& readMark) {
     return true;
 }
 
+void VKWalletManager::passwordSet() {
+    ++passwordChanges_;
+    setIsSetPWD(true);
+}
+
+void VKWalletManager::walletBound() {
+    ++bindChanges_;
+    isBindWX_ = true;
+}
+
+void VKWalletManager::keepReadFlags(const FlagsRead& readMark, bool isSetPWD, bool isBindWX) {
+    if (readMark.passwordChanges == passwordChanges_) setIsSetPWD(isSetPWD);
+    if (readMark.bindChanges == bindChanges_) isBindWX_ = isBindWX;
+}
+
 void VKWalletManager::forgetAccount() {
+    // A read sent for the account that left says nothing of the next one's wallet.
+    ++passwordChanges_;
+    ++bindChanges_;
     isSetPWD_ = false;
     walletStateKnown_ = false;
     isBindWX_ = false;

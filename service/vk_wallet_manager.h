@@ -78,6 +78,9 @@ class VKWalletManager {
     void setReplyID(Text v) { replyID_ = std::move(v); }
     bool isBindWX() const { return isBindWX_; }
     void setIsBindWX(bool v) { isBindWX_ = v; }
+    // The server bound the signed-in account's wallet to the chat app: bound, whatever a wallet
+    // information read sent before says (keepReadFlags).
+    void walletBound();
     // The recharge-or-withdraw screen opens for a recharge (true) or a withdrawal (false).
     bool ReChargeOrCash() const { return ReChargeOrCash_; }
     void setReChargeOrCash(bool v) { ReChargeOrCash_ = v; }
@@ -92,6 +95,18 @@ class VKWalletManager {
     // wallet information reply (or a trade password set) says it. Until then isSetPWD() says nothing:
     // NO is no "no password".
     bool walletStateKnown() const { return walletStateKnown_; }
+    // The server took a trade password the signed-in account set (or reset): set, whatever a wallet
+    // information read sent before says (keepReadFlags).
+    void passwordSet();
+    // The flags a wallet information read brings are kept flag by flag, and only when the app learnt
+    // nothing newer of that flag while the read was on its way (a trade password set, the wallet
+    // bound, the account signed out): the last state known wins. A read is marked as it goes.
+    struct FlagsRead {
+        uint64_t passwordChanges = 0;
+        uint64_t bindChanges = 0;
+    };
+    FlagsRead flagsReadMark() const { return {passwordChanges_, bindChanges_}; }
+    void keepReadFlags(const FlagsRead& readMark, bool isSetPWD, bool isBindWX);
 
     // The signed-in account is gone: its balance is no longer known (nor owed a read) and its flags go
     // back to how the app starts, until the next wallet information reply.
@@ -114,6 +129,9 @@ class VKWalletManager {
     bool ReChargeOrCash_ = false;
     bool isSetPWD_ = false;
     bool walletStateKnown_ = false;
+    // Go up each time the app learns a flag by itself (passwordSet, walletBound) and at a sign-out.
+    uint64_t passwordChanges_ = 0;
+    uint64_t bindChanges_ = 0;
     // Goes up each time the known balance stops being true.
     uint64_t balanceEpoch_ = 0;
     // Go up each time a read brings the balance, and each time a read's failure is said.

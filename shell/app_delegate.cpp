@@ -123,6 +123,9 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         return delegate ? delegate->window() : nullptr;
     });
     AppLinks::setTabBarSource(tabBar);
+    // A sign-in its user asked not to keep, left by a run the phone killed (no end was said to it),
+    // ends before anything reads or sends its key.
+    endSignInNotKept();
 
     // A question or article that the last run was still sending is not sent by anyone now: its row
     // stops saying so, and its draft waits for its writer in the next compose screen or editor.
@@ -146,6 +149,12 @@ bool AppDelegate::didFinishLaunching(Application& app, const LaunchOptions&) {
         notSent.push_back("上次的文章未发布成功，已保存在“撰写文章”中");
     if (manager->reEditsNotSentByEarlierRun() > 0)
         notSent.push_back("上次修改的文章未发布成功，已保存在该文章的“编辑”中");
+    // Those whose form had left may have been posted: not known, never said unsent; their words are
+    // kept all the same.
+    const auto& notKnown = manager->postsNotKnownFromEarlierRun();
+    if (notKnown.questions > 0) notSent.push_back(kEarlierQuestionNotKnown);
+    if (notKnown.articles > 0) notSent.push_back(kEarlierArticleNotKnown);
+    if (notKnown.reEdits > 0) notSent.push_back(kEarlierReEditNotKnown);
     if (!notSent.empty() && window_) ToastHelper::showError_toView(platform::join(notSent, "\n"), window_);
     // The chat app said "paid" but the server never confirmed it (the phone killed the app while the
     // check was out, the checks failed, or its payer's sign-in ended): the payments are checked now,
@@ -320,17 +329,22 @@ void AppDelegate::applicationWillEnterForeground(Application&) {
     });
 }
 
-void AppDelegate::applicationWillTerminate(Application&) {
+void AppDelegate::endSignInNotKept() {
     auto& defaults = UserDefaults::standard();
-    if (!defaults.boolForKey("isAutoLogin") && defaults.objectForKey("uid")) {
-        // The sign-in ends with the app. It ends as every sign-in does (saveUid), so that what it
-        // loaded for itself does not wait in the store for whoever uses the app signed out next; the
-        // user id stays, as the key alone goes.
-        auto manager = RequestManager::shareWithMessagesManager();
-        manager->setUid(std::nullopt);
-        manager->setUID(defaults.stringForKey("UID"));
-        manager->saveUid();
-    }
+    // Only the user's NO ends it: a sign-in made where nothing was asked (a registration) or before
+    // the choice was ever offered is kept, as the box offers by default.
+    const bool notKept = defaults.objectForKey("isAutoLogin") && !defaults.boolForKey("isAutoLogin");
+    if (!notKept || !defaults.objectForKey("uid")) return;
+    // It ends as every sign-in does (saveUid), so that what it loaded for itself does not wait in
+    // the store for whoever uses the app signed out next; the user id stays, as the key alone goes.
+    auto manager = RequestManager::shareWithMessagesManager();
+    manager->setUid(std::nullopt);
+    manager->setUID(defaults.stringForKey("UID"));
+    manager->saveUid();
+}
+
+void AppDelegate::applicationWillTerminate(Application&) {
+    endSignInNotKept();
     deletePendingArticles();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/wechat/chat_app_types.h"
 #include "service/chat_app_requests.h"
+#include "service/payment_outcome.h"
 #include "service/request_failure.h"
 
 namespace platform {
@@ -35,6 +36,14 @@ class AppDelegate : public platform::ApplicationDelegate,
   public:
     AppDelegate();
     ~AppDelegate() override;
+
+    // Said at launch for a post whose form had left when the last run ended: it may have been posted.
+    static constexpr const char* kEarlierQuestionNotKnown =
+        "上次的问题未收到回应，可能已发出，请先在列表中查看";
+    static constexpr const char* kEarlierArticleNotKnown =
+        "上次的文章未收到回应，可能已发布，请先在列表中查看";
+    static constexpr const char* kEarlierReEditNotKnown =
+        "上次修改的文章未收到回应，可能已发布，请先查看该文章";
 
     // The application's delegate when it is an AppDelegate.
     static std::shared_ptr<AppDelegate> current();
@@ -85,11 +94,17 @@ class AppDelegate : public platform::ApplicationDelegate,
     void storeDeviceToken(const std::string& tokenBytes);
     // Deletes the own-article rows still being sent.
     void deletePendingArticles();
+    // The sign-in ends with the app when its user unticked "下次自动登录" ("isAutoLogin" stored NO):
+    // at the app's end when the phone says so, and at the next launch otherwise (a kill tells the
+    // app nothing), so the next launch is signed out however the app ended.
+    static void endSignInNotKept();
     // The toast of a chat-app result on the window, hidden after `seconds`.
     void showResultHint(const std::string& text, const char* icon = nullptr, long seconds = 1);
-    // The result of the payment waited for: a success is checked with the server for its order, any
-    // other result cancels that order and says so.
-    void onPayResponse(platform::ChatAppErrorCode errCode, const chatrequests::Payment& payment);
+    // The result of the payment waited for, as paymentoutcome::ofChatAppResult reads it: a "paid", or
+    // a result that says neither, is checked with the server for its order; a "not paid" (cancelled,
+    // failed) cancels that order and says so.
+    void onPayResponse(platform::ChatAppErrorCode errCode, PaymentOutcome outcome,
+                       const chatrequests::Payment& payment);
     // Asks the server whether each of `payments` is paid, as one group of checks: a try checks every
     // payment of the group that still owes its check, and the group tries again after each of
     // chatrequests::kPaymentRecheckDelays for those the server did not confirm. A try's answers are

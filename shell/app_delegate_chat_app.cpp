@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "common/failure_text.h"
 #include "common/notification_names.h"
@@ -19,6 +20,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/http_service.h"
+#include "service/payment_outcome.h"
 #include "service/reply_blocks.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
@@ -53,18 +55,20 @@ void AppDelegate::onResp(const ChatResponse& response) {
         case ChatResponseKind::Pay: {
             // The payment waited for is kept on disk: its result may reach a fresh launch. A "paid"
             // keeps it until the server's check says it is paid.
+            // A result the chat app does not define says neither paid nor not paid: the payment stays
+            // held and owes its check, as one it called paid (only the server's check decides).
             const std::string account = RequestManager::shareWithMessagesManager()->signedInAccount();
-            auto payment = response.errCode == ChatAppErrorCode::Success
-                               ? chatrequests::takePaidResult(account)
-                               : chatrequests::takePayResult(account);
+            const PaymentOutcome outcome = paymentoutcome::ofChatAppResult(response.errCode);
+            auto payment = outcome == PaymentOutcome::notPaid ? chatrequests::takePayResult(account)
+                                                              : chatrequests::takePaidResult(account);
             if (!payment) {
                 consoleLog("chat app: a payment result with no payment under way is ignored");
                 return;
             }
             // A red packet the chat app says it paid is its answer's act under way until its check
             // answers, even when an earlier check found it not paid yet.
-            if (response.errCode == ChatAppErrorCode::Success) payments::outcomeNotKnown(*payment, false);
-            return onPayResponse(response.errCode, *payment);
+            if (outcome != PaymentOutcome::notPaid) payments::outcomeNotKnown(*payment, false);
+            return onPayResponse(response.errCode, outcome, *payment);
         }
         case ChatResponseKind::Auth:
             if (!chatrequests::takeAuthResult(response.state)) {
@@ -86,8 +90,9 @@ void AppDelegate::showResultHint(const std::string& text, const char* icon, long
                                                window_, seconds);
 }
 
-void AppDelegate::onPayResponse(ChatAppErrorCode errCode, const chatrequests::Payment& payment) {
-    if (errCode == ChatAppErrorCode::Success) {
+void AppDelegate::onPayResponse(ChatAppErrorCode errCode, PaymentOutcome outcome,
+                                const chatrequests::Payment& payment) {
+    if (outcome != PaymentOutcome::notPaid) {
         // From now on a result that any app may send does not undo the "paid".
         chatrequests::setPaymentCheckUnderWay(payment, true);
         // The check starts from the global queue; the service object lives on the main thread, so the
@@ -193,6 +198,10 @@ void AppDelegate::onPaymentChecksAnswered(uint64_t number) {
         // A red packet's hold lets go once its check says paid, or still not paid at the last try; no
         // answer keeps it, to be checked again whenever it can be.
         const auto answer = answers[i].answer;
+        // Not paid at the last try is the answer that ends a payment not known: it is no longer kept,
+        // whatever kind it is. Not paid at an earlier try, or no answer, keeps it owed.
+        if (owed[i] && answer == chatrequests::CheckAnswer::notPaid && lastTry)
+            std::ignore = chatrequests::paymentNotPaidAtLastTry(answers[i].payment);
         if (owed[i] && (answer == chatrequests::CheckAnswer::paid ||
                         (answer == chatrequests::CheckAnswer::notPaid && lastTry)))
             payments::answered(answers[i].payment, answer == chatrequests::CheckAnswer::paid);
@@ -320,7 +329,7 @@ void AppDelegate::onAuthResponse(const ChatResponse& response) {
         // The binding is its binder's: a wallet of whoever signed in since keeps its own flag.
         [doer = manager->doer()](bool isSuccess) {
             if (isSuccess && RequestManager::shareWithMessagesManager()->isSignedInAs(doer))
-                VKWalletManager::shareWalletManager()->setIsBindWX(true);
+                VKWalletManager::shareWalletManager()->walletBound();
         },
         // A refused binding says why, in the server's words: the wallet stays unbound.
         [weak](const RequestFailure& failure) {

@@ -82,6 +82,13 @@ void checkAnswered(const std::string& answerID, const std::string& paySN, uint64
     // payment stays under way for the check of the "paid".
     if (!paid && found->second.news != news) return;
     const UnderWay settled = found->second;
+    // A payment that owes its chat-app check (called paid, or its result never came) is ended only by
+    // a check that says paid, or by the application delegate's last try that says not paid: one
+    // "not paid" may come before the server hears of the payment.
+    if (!paid && !settled.fromWallet &&
+        chatrequests::paymentOwesCheck(settled.payment,
+                                       RequestManager::shareWithMessagesManager()->signedInAccount()))
+        return;
     // The delegate's check may have settled it on disk first (a chat-app "paid"): then it is said there.
     const bool stillKept = chatrequests::paymentOutcomeKnown(settled.payment, paid);
     drop(answerID);

@@ -138,7 +138,12 @@ void VKBringMoneyHeardView::requestToRateBoss(Control& sender) {
         platform::releasingAfter(hold,
                                  [weakButton](bool isSuccess) {
                                      if (!isSuccess) return;
-                                     if (auto button = weakButton.lock()) button->setTitle("正在审核");
+                                     // Under review now, as when the server says so: no second
+                                     // application goes.
+                                     if (auto button = weakButton.lock()) {
+                                         button->setTitle("正在审核");
+                                         button->setEnabled(false);
+                                     }
                                  }),
         platform::releasingAfter(
             hold, [](const RequestFailure& failure) { toastFailure(failure, kApplyRefused, nullptr); }));

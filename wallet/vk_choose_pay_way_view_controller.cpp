@@ -6,6 +6,7 @@
 #include "common/acts_under_way.h"
 #include "common/emergency_scene.h"
 #include "common/failure_text.h"
+#include "common/item_screens.h"
 #include "common/screen_observer.h"
 #include "common/toast_helper.h"
 #include "platform/foundation/date_format.h"
@@ -17,6 +18,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
 #include "service/request_manager.h"
 #include "service/store_entities.h"
 #include "service/vk_wallet_manager.h"
@@ -75,6 +77,14 @@ void VKChoosePayWayViewController::viewDidLoad() {
     const std::string replyID = packet_.packet().replyID.value_or("");
     ActsUnderWay::shared().show(*send_, ItemAct::Kind::redPacketPay, replyID);
     payments::screenOpened(replyID, *send_, view());
+    questionGoneObserver_ =
+        itemscreens::leaveWithItem(weakAs<VKChoosePayWayViewController>(), ItemAct::Kind::questionDelete,
+                                   packet_.packet().question.questionID.value_or(""));
+}
+
+bool VKChoosePayWayViewController::questionGoing() {
+    return itemscreens::stopsAct(ItemAct::Kind::questionDelete,
+                                 packet_.packet().question.questionID.value_or(""), view());
 }
 
 void VKChoosePayWayViewController::layOut() {
@@ -161,9 +171,17 @@ void VKChoosePayWayViewController::choose(Button& sender) {
 void VKChoosePayWayViewController::sendPacket() {
     // One payment a tap: 确认支付 stays disabled while its order or its pay parameters are out.
     if (platform::isBusy(*send_)) return;
+    if (questionGoing()) return;
     // The method is checked before any order exists: an order that cannot be paid is never made. Not
-    // knowing the wallet is no "no password": the user is told and may read it again.
-    if (walletChosen() && !walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
+    // knowing the wallet is no "no password": while it is being read the tap waits for the read,
+    // else the user is told and may read it again.
+    if (walletChosen() && !walletManager_->walletStateKnown()) {
+        if (!wallet::walletStateBeingRead()) return wallet::sayWalletStateUnknown(*this);
+        const auto weak = weakAs<VKChoosePayWayViewController>();
+        return wallet::waitForWalletState(*this, *send_, [weak] {
+            if (auto self = weak.lock()) self->sendPacket();
+        });
+    }
     if (walletChosen() && !walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletChosen() && !ChatApp::isInstalled()) {
         Application::shared().openURL(ChatApp::installPageURL());
@@ -211,11 +229,12 @@ void VKChoosePayWayViewController::onHeartOrderNotMade(const RequestFailure& fai
 
 void VKChoosePayWayViewController::onHeartOrderCreated(const std::optional<Json>& datas,
                                                        std::shared_ptr<platform::BusyHold> paying) {
-    const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
+    const auto paySN = datas ? orderNumberOf(&*datas) : std::nullopt;
     // An order without a number is none that can be paid: as a refusal that says nothing.
-    if (!paySN || !(paySN->is_string() || paySN->is_number()))
-        return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
-    const std::string number = describe(*paySN);
+    if (!paySN) return onHeartOrderNotMade(RequestFailure{RequestFailure::Kind::Refused, {}});
+    const std::string number = *paySN;
+    // The question's delete went out or was taken while the order was made: its order is left unpaid.
+    if (questionGoing()) return;
     if (walletChosen()) {
         if (walletManager_->isSetPWD())
             changePay(number, std::move(paying));
@@ -242,7 +261,11 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
     auto notStarted = [](VKChoosePayWayViewController& self) {
         ToastHelper::showError_toView("微信支付启动失败！", self.view());
     };
-    const std::string replyID = packet_.packet().replyID.value_or("");
+    const HandedRedPacket& packet = packet_.packet();
+    const std::string replyID = packet.replyID.value_or("");
+    // The pay parameters pay only the red packet chosen.
+    const OrderChosen chosen{wallet::fenOfText(packet.moneyCount), requestManager_->signedInAccount(),
+                             packet.toUserID.value_or(""), packet.toExpertText.value_or(""), paySN};
     auto said = replyForScreen(weak, WhileScreen::onTop,
                                [notStarted](VKChoosePayWayViewController& self, bool handedOver) {
                                    if (!handedOver) notStarted(self);
@@ -261,12 +284,13 @@ void VKChoosePayWayViewController::wxPay(const std::string& paySN,
         releasingAfter(paying,
                        replyForScreen(weak, WhileScreen::onTop,
                                       [notStarted](VKChoosePayWayViewController& self, const Error& error) {
-                                          if (error.is(chatrequests::PaymentKeepErrorCode::NotKept))
+                                          if (error.is(chatrequests::PaymentKeepErrorCode::NotKept) ||
+                                              error.is(OrderReplyErrorCode::NotTheOrderChosen))
                                               return ToastHelper::showError_toView(error.description,
                                                                                    self.view());
                                           notStarted(self);
                                       })),
-        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop), replyID);
+        chatrequests::PaymentKind::redPacket, screenStillActs(weak, WhileScreen::onTop), replyID, chosen);
 }
 
 void VKChoosePayWayViewController::changePay(const std::string& paySN,
@@ -275,7 +299,7 @@ void VKChoosePayWayViewController::changePay(const std::string& paySN,
     const std::string detail = "送红包 ￥" + yuanText(wallet::fenOfText(packet_.packet().moneyCount));
     // The payment is under way from the tap until the wallet's answer: 确认支付 stays disabled while
     // the sheet waits for the password and while the payment is out; a cancelled sheet ends it.
-    PasswordSheet::show(
+    wallet::showPasswordSheet(
         "请输入交易密码", detail,
         [weak, paySN, paying](const std::string& digits) {
             if (auto self = weak.lock()) return self->onWalletPayPasswordEntered(paySN, digits, paying);
@@ -289,6 +313,7 @@ void VKChoosePayWayViewController::onWalletPayPasswordEntered(const std::string&
                                                               std::shared_ptr<platform::BusyHold> paying) {
     std::weak_ptr<VKChoosePayWayViewController> weak = weakAs<VKChoosePayWayViewController>();
     const std::string replyID = packet_.packet().replyID.value_or("");
+    if (questionGoing()) return paying->release();
     // The payment is kept on disk, with its payer, before it goes: a kill while it is out leaves it
     // owing its check at the next launch. One the disk cannot take does not go.
     const chatrequests::Payment kept = keptPayment(paySN, replyID);
@@ -336,6 +361,5 @@ void VKChoosePayWayViewController::onBalanceRefreshed() {
 }
 
 void VKChoosePayWayViewController::sendAuthRequest() {
-    // With a fresh random state: the application delegate takes only the result that returns it.
-    chatrequests::sendAuthRequest();
+    wallet::sendBindRequest();
 }

@@ -83,4 +83,9 @@ class VKChoosePayWayViewController : public ChirdViewController {
     platform::ObserverToken balanceObserver_;
     // A failed read again of the balance is said here while this screen is in front.
     platform::ObserverToken balanceReadFailedObserver_;
+    // The red packet is of an answer of its question: the screen leaves once the question's delete is
+    // taken, and no order or payment goes for it while that delete is out or once it is taken.
+    platform::ObserverToken questionGoneObserver_;
+    // Whether the question is going or gone (said on the screen): nothing goes for it then.
+    bool questionGoing();
 };

@@ -17,6 +17,7 @@
 #include "platform/wechat/chat_app.h"
 #include "service/chat_app_requests.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
 #include "service/request_manager.h"
 #include "service/vk_wallet_manager.h"
 #include "wallet/wallet_support.h"
@@ -177,37 +178,45 @@ void VKReChargeOrCashViewController::recharge() {
             *fen,
             // The order's handlers keep the hold (a made order hands it on to its pay parameters);
             // it lets go when the last handler holding it is gone, run or dropped unrun.
+            replyForScreen(
+                weak, WhileScreen::onTop,
+                [paying, fen = *fen](VKReChargeOrCashViewController& self, const std::optional<Json>& datas) {
+                    self.onRechargeOrderCreated(datas, fen, paying);
+                }),
+            [paying](bool) {},
+            // An order not made says so: one that is not the order chosen in our words, any other as
+            // a payment that did not start.
             replyForScreen(weak, WhileScreen::onTop,
-                           [paying](VKReChargeOrCashViewController& self, const std::optional<Json>& datas) {
-                               self.onRechargeOrderCreated(datas, paying);
-                           }),
-            [weak, paying](bool created) {
-                auto self = weak.lock();
-                if (self && !created && self->isOnTop()) self->rechargeFailed();
-            });
+                           [paying](VKReChargeOrCashViewController& self, const RequestFailure& failure) {
+                               if (isNotTheOrderChosen(failure))
+                                   return ToastHelper::showError_toView(failure.message, self.view());
+                               self.rechargeFailed();
+                           }));
 }
 
-void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<Json>& datas,
+void VKReChargeOrCashViewController::onRechargeOrderCreated(const std::optional<Json>& datas, int64_t fen,
                                                             std::shared_ptr<BusyHold> paying) {
-    const Json* paySN = datas ? member(*datas, "PaySN") : nullptr;
-    if (!paySN || !(paySN->is_string() || paySN->is_number())) return rechargeFailed();
+    const auto paySN = datas ? orderNumberOf(&*datas) : std::nullopt;
+    if (!paySN) return rechargeFailed();
     auto weak = weakAs<VKReChargeOrCashViewController>();
-    RequestManager::shareWithMessagesManager()
-        ->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
-            describe(*paySN), std::nullopt,
-            releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
-                                                  [](VKReChargeOrCashViewController& self, bool handedOver) {
-                                                      if (!handedOver) self.rechargeFailed();
-                                                  })),
-            releasingAfter(paying,
-                           replyForScreen(weak, WhileScreen::onTop,
-                                          [](VKReChargeOrCashViewController& self, const Error& error) {
-                                              if (error.is(chatrequests::PaymentKeepErrorCode::NotKept))
-                                                  return ToastHelper::showError_toView(error.description,
-                                                                                       self.view());
-                                              self.rechargeFailed();
-                                          })),
-            chatrequests::PaymentKind::recharge, screenStillActs(weak, WhileScreen::onTop));
+    auto manager = RequestManager::shareWithMessagesManager();
+    // The pay parameters pay only the recharge chosen: the amount the order was made for.
+    const OrderChosen chosen{fen, manager->signedInAccount(), "", "", *paySN};
+    manager->requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+        *paySN, std::nullopt,
+        releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
+                                              [](VKReChargeOrCashViewController& self, bool handedOver) {
+                                                  if (!handedOver) self.rechargeFailed();
+                                              })),
+        releasingAfter(paying, replyForScreen(weak, WhileScreen::onTop,
+                                              [](VKReChargeOrCashViewController& self, const Error& error) {
+                                                  if (error.is(chatrequests::PaymentKeepErrorCode::NotKept) ||
+                                                      error.is(OrderReplyErrorCode::NotTheOrderChosen))
+                                                      return ToastHelper::showError_toView(error.description,
+                                                                                           self.view());
+                                                  self.rechargeFailed();
+                                              })),
+        chatrequests::PaymentKind::recharge, screenStillActs(weak, WhileScreen::onTop), {}, chosen);
 }
 
 void VKReChargeOrCashViewController::rechargeFailed() {
@@ -217,8 +226,15 @@ void VKReChargeOrCashViewController::rechargeFailed() {
 // --- withdrawal ---
 
 void VKReChargeOrCashViewController::withdraw() {
-    // Not knowing the wallet is no "no password": the user is told and may read it again.
-    if (!walletManager_->walletStateKnown()) return wallet::sayWalletStateUnknown(*this);
+    // Not knowing the wallet is no "no password": while it is being read the tap waits for the read,
+    // else the user is told and may read it again.
+    if (!walletManager_->walletStateKnown()) {
+        if (!wallet::walletStateBeingRead()) return wallet::sayWalletStateUnknown(*this);
+        const auto weak = weakAs<VKReChargeOrCashViewController>();
+        return wallet::waitForWalletState(*this, *reCahargeOrCashButton_, [weak] {
+            if (auto self = weak.lock()) self->withdraw();
+        });
+    }
     if (!walletManager_->isSetPWD()) return pushEmergencyScene(*this, "setPass");
     if (!walletManager_->isBindWX()) {
         auto alert = View::create<AlertView>(std::string("请先绑定微信"),
@@ -244,10 +260,11 @@ void VKReChargeOrCashViewController::withdraw() {
     }
     auto weak = weakAs<VKReChargeOrCashViewController>();
     const int64_t amount = *fen;
-    PasswordSheet::show("请输入交易密码", "提现 ￥" + yuanText(amount),
-                        [weak, amount](const std::string& digits) {
-                            if (auto self = weak.lock()) self->onWithdrawPasswordEntered(amount, digits);
-                        });
+    wallet::showPasswordSheet("请输入交易密码", "提现 ￥" + yuanText(amount),
+                              [weak, amount](const std::string& digits) {
+                                  if (auto self = weak.lock())
+                                      self->onWithdrawPasswordEntered(amount, digits);
+                              });
 }
 
 void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index) {
@@ -255,8 +272,7 @@ void VKReChargeOrCashViewController::alertViewDidDismiss(AlertView&, long index)
 }
 
 void VKReChargeOrCashViewController::sendAuthRequest() {
-    // With a fresh random state: the application delegate takes only the result that returns it.
-    chatrequests::sendAuthRequest();
+    wallet::sendBindRequest();
 }
 
 void VKReChargeOrCashViewController::onWithdrawPasswordEntered(int64_t fen, const std::string& digits) {

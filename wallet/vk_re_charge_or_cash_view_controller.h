@@ -51,8 +51,9 @@ class VKReChargeOrCashViewController : public ChirdViewController,
 
     // --- reply handlers ---
     // `paying` keeps the button disabled through the order, then through the pay parameters asked
-    // with its number; it lets go when the last of those requests ends, however it ends.
-    void onRechargeOrderCreated(const std::optional<platform::Json>& datas,
+    // with its number; it lets go when the last of those requests ends, however it ends. `fen` is the
+    // amount the order was asked for, which its pay parameters must not contradict.
+    void onRechargeOrderCreated(const std::optional<platform::Json>& datas, int64_t fen,
                                 std::shared_ptr<platform::BusyHold> paying = nullptr);
     void onWithdrawPasswordEntered(int64_t fen, const std::string& digits);
     // Observer of "MyWalletRefreshData": reads the balance again.

@@ -1,6 +1,7 @@
 #include "wallet/vk_send_red_packet_view_controller.h"
 
 #include "common/emergency_scene.h"
+#include "common/item_screens.h"
 #include "common/screen_observer.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
@@ -62,6 +63,8 @@ void VKSendRedPacketViewController::viewDidLoad() {
     auto weak = weakAs<VKSendRedPacketViewController>();
     keyboardObserver_ = observeForScreen(Keyboard::kWillChangeFrameNotification, weak, WhileScreen::alive,
                                          &VKSendRedPacketViewController::keyBoardWillChangeFrame);
+    questionGoneObserver_ = itemscreens::leaveWithItem(weak, ItemAct::Kind::questionDelete,
+                                                       packet_.packet().question.questionID.value_or(""));
 }
 
 void VKSendRedPacketViewController::layOut() {
@@ -144,8 +147,7 @@ void VKSendRedPacketViewController::onRedPacketWalletInfo(const std::optional<wa
     // Information that did not come (or without a balance that can be read) changes no flag. The
     // balance it brought is already kept.
     if (!info) return;
-    walletManager_->setIsSetPWD(info->isSetPWD);
-    walletManager_->setIsBindWX(info->isBindWX);
+    wallet::keepWalletFlags(*info);
 }
 
 void VKSendRedPacketViewController::setExpertInfo() {
@@ -225,6 +227,9 @@ void VKSendRedPacketViewController::touchesEnded(const Touch& touch) {
 }
 
 void VKSendRedPacketViewController::sendPacket() {
+    // No red packet goes on for a question whose delete is out or taken.
+    const std::string questionID = packet_.packet().question.questionID.value_or("");
+    if (itemscreens::stopsAct(ItemAct::Kind::questionDelete, questionID, view())) return;
     packet_.setToExpertText(toExpertText_->text());
     view()->endEditing(true);
     // The payment screen takes this red packet.

@@ -77,4 +77,6 @@ class VKSendRedPacketViewController : public ChirdViewController {
     std::shared_ptr<RequestManager> requestManager_;
     std::shared_ptr<VKWalletManager> walletManager_;
     platform::ObserverToken keyboardObserver_;
+    // The red packet is of an answer of its question: it leaves once the question's delete is taken.
+    platform::ObserverToken questionGoneObserver_;
 };

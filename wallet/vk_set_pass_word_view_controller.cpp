@@ -217,20 +217,30 @@ void VKSetPassWordViewController::nextState() {
         [weak, waiting, doer = requestManager_->doer()](bool isSuccess) {
             // A refusal and a missing reply alike take the indicator down.
             waiting->release();
-            if (auto self = weak.lock())
-                self->onPayPasswordSetReplied(isSuccess,
-                                              RequestManager::shareWithMessagesManager()->isSignedInAs(doer));
+            // What the server did is its setter's whether or not the screen is still there (the user
+            // may have gone back meanwhile): recorded and said all the same.
+            passwordSetReplied(isSuccess, RequestManager::shareWithMessagesManager()->isSignedInAs(doer),
+                               weak.lock());
         });
 }
 
 void VKSetPassWordViewController::onPayPasswordSetReplied(bool isSuccess, bool setterSignedIn) {
+    passwordSetReplied(isSuccess, setterSignedIn, sharedAs<VKSetPassWordViewController>());
+}
+
+void VKSetPassWordViewController::passwordSetReplied(
+    bool isSuccess, bool setterSignedIn, const std::shared_ptr<VKSetPassWordViewController>& screen) {
+    // A screen left but still held (its code countdown runs on) is no longer shown.
+    const bool shown = screen && screen->isOnTop();
     if (!isSuccess) {
-        ToastHelper::showError_toView("设置失败", view());
+        // Said on the screen, or over the window once the screen is gone.
+        ToastHelper::showError_toView("设置失败", shown ? screen->view() : nullptr);
         return;
     }
-    // The screen is on its way out: the message shows over the whole window.
+    // The screen is on its way out, or gone: the message shows over the whole window.
     ToastHelper::showSuccess_toView("密码设置成功", nullptr);
-    // The password is its setter's: a wallet of whoever signed in since keeps its own flag.
-    if (setterSignedIn) VKWalletManager::shareWalletManager()->setIsSetPWD(true);
-    if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
+    // The password is its setter's: a wallet of whoever signed in since keeps its own flag. Reads of
+    // the wallet sent before say nothing of it.
+    if (setterSignedIn) VKWalletManager::shareWalletManager()->passwordSet();
+    if (shown) screen->navigationController()->popViewControllerAnimated(true);
 }

@@ -44,6 +44,10 @@ class VKSetPassWordViewController : public ChirdViewController, public platform:
     // --- reply handler ---
     // `setterSignedIn`: the account that set it is still signed in (its wallet takes the flag).
     void onPayPasswordSetReplied(bool isSuccess, bool setterSignedIn);
+    // The same for a reply that may come after the screen was left (`screen` null): the flag is
+    // recorded and the outcome said over the window.
+    static void passwordSetReplied(bool isSuccess, bool setterSignedIn,
+                                   const std::shared_ptr<VKSetPassWordViewController>& screen);
 
     const std::shared_ptr<platform::TextField>& telTF() const { return telTF_; }
     const std::shared_ptr<platform::TextField>& codeTF() const { return codeTF_; }

@@ -161,8 +161,7 @@ void VKWalletsViewController::onWalletInfoFailed() {
 void VKWalletsViewController::onWalletInfoLoaded(const std::optional<wallet::WalletInfo>& info) {
     // A reply without a balance that can be read did not bring the wallet's information.
     if (!info) return onWalletInfoFailed();
-    walletManager_->setIsSetPWD(info->isSetPWD);
-    walletManager_->setIsBindWX(info->isBindWX);
+    wallet::keepWalletFlags(*info);
     // The balance it brought is on the label already, as kept (none when money left the wallet while
     // the read was on its way).
 }

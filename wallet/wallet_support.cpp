@@ -5,11 +5,19 @@
 #include "common/toast_helper.h"
 #include "platform/foundation/text.h"
 #include "platform/ui/alert_controller.h"
+#include "platform/ui/application.h"
+#include "platform/ui/busy.h"
+#include "platform/ui/control.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/password_sheet.h"
 #include "platform/ui/text/font.h"
+#include "platform/wechat/chat_app.h"
+#include "service/chat_app_requests.h"
 #include "service/http_service.h"
 #include "service/money_amount.h"
+#include "service/reads_out.h"
 #include "service/request_manager.h"
+#include "service/sign_in_change.h"
 #include "service/stored_text.h"
 #include "service/vk_wallet_manager.h"
 #include "service/wns_utils.h"
@@ -53,10 +61,12 @@ namespace {
 void sendWalletRead(const VKWalletManager::BalanceRead& mark,
                     std::function<void(const std::optional<WalletInfo>& info)> read) {
     auto wallet = VKWalletManager::shareWalletManager();
+    const VKWalletManager::FlagsRead flags = wallet->flagsReadMark();
     // A reply brings the whole reply and then YES; anything else NO alone.
     RequestManager::shareWithMessagesManager()->requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(
-        [wallet, mark, read](const std::optional<Json>& reply) {
-            const auto info = reply ? readWalletInfo(*reply) : std::nullopt;
+        [wallet, mark, flags, read](const std::optional<Json>& reply) {
+            auto info = reply ? readWalletInfo(*reply) : std::nullopt;
+            if (info) info->sentWith = flags;
             if (info) wallet->keepReadBalance(mark, walletMoneyText(info->fen));
             if (read) read(info);
         },
@@ -66,17 +76,39 @@ void sendWalletRead(const VKWalletManager::BalanceRead& mark,
 }
 }  // namespace
 
+bool walletStateBeingRead() {
+    return ReadsOut::shared().isOut(readkind::kWalletState);
+}
+
+void waitForWalletState(ViewControllerBase& screen, Control& control, std::function<void()> then) {
+    auto shown = ToastHelper::waitingFor(kWalletBeingRead, screen.view());
+    auto disabled = holdDisabled(control);
+    std::weak_ptr<ViewControllerBase> weak = screen.sharedAs<ViewControllerBase>();
+    // After the read's handlers have gone: the flags it brought are kept by then.
+    ReadsOut::shared().whenDone(readkind::kWalletState, [weak, shown, disabled, then = std::move(then)] {
+        shown->release();
+        disabled->release();
+        auto self = weak.lock();
+        if (self && self->isOnTop() && then) then();
+    });
+}
+
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read) {
     // Signed out there is no balance to read, and no failure to say.
     if (!RequestManager::shareWithMessagesManager()->uid()) return;
     auto wallet = VKWalletManager::shareWalletManager();
     const VKWalletManager::BalanceRead mark = wallet->balanceReadMark();
-    sendWalletRead(mark, [wallet, mark, read](const std::optional<WalletInfo>& info) {
+    sendWalletRead(mark, [wallet, mark, read, reading = ReadsOut::shared().hold(readkind::kWalletState)](
+                             const std::optional<WalletInfo>& info) {
         // A failure that is not to be said (a read brought the balance meanwhile, or another read's
         // failure was said while it was out) reaches nobody.
         if (!info && !wallet->balanceReadFailureToSay(mark)) return;
         if (read) read(info);
     });
+}
+
+void keepWalletFlags(const WalletInfo& info) {
+    VKWalletManager::shareWalletManager()->keepReadFlags(info.sentWith, info.isSetPWD, info.isBindWX);
 }
 
 void sayPaymentOutcomeUnknown(const std::string& text, const std::shared_ptr<platform::View>& view) {
@@ -174,12 +206,44 @@ void sayWalletStateUnknown(ViewControllerBase& screen) {
         loadWalletInfo([weak](const std::optional<WalletInfo>& info) {
             if (!info) return sayBalanceReadFailed(weak.lock());
             // The balance it brought is kept already; the flags are the wallet's own.
-            auto wallet = VKWalletManager::shareWalletManager();
-            wallet->setIsSetPWD(info->isSetPWD);
-            wallet->setIsBindWX(info->isBindWX);
+            keepWalletFlags(*info);
         });
     }));
     screen.present(alert, true);
+}
+
+void sendBindRequest() {
+    if (!ChatApp::isInstalled()) {
+        Application::shared().openURL(ChatApp::installPageURL());
+        return;
+    }
+    // With a fresh random state: the application delegate takes only the result that returns it.
+    chatrequests::sendAuthRequest();
+}
+
+void showPasswordSheet(std::string title, std::string detail,
+                       std::function<void(const std::string& digits)> completion,
+                       std::function<void()> cancel) {
+    const uint64_t signIn = signInChangeCount();
+    // The sheet's handlers hold the observer: it goes with the sheet.
+    auto signInObserver = std::make_shared<ObserverToken>();
+    auto sheet = PasswordSheet::show(
+        std::move(title), std::move(detail),
+        [completion = std::move(completion), cancel, signIn, signInObserver](const std::string& digits) {
+            if (signInChangeCount() == signIn) {
+                if (completion) completion(digits);
+            } else if (cancel) {
+                cancel();
+            }
+        },
+        [cancel, signInObserver] {
+            if (cancel) cancel();
+        });
+    if (!sheet) return;
+    std::weak_ptr<PasswordSheet> weak = sheet;
+    *signInObserver = observeSignInChange([weak] {
+        if (auto shown = weak.lock(); shown && shown->isShowing()) shown->cancel();
+    });
 }
 
 std::shared_ptr<View> toastView(const std::weak_ptr<ViewControllerBase>& screen) {

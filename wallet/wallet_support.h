@@ -12,12 +12,13 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/color.h"
+#include "service/vk_wallet_manager.h"
 
 namespace platform {
+class Control;
 class View;
 class ViewControllerBase;
 }  // namespace platform
-class VKWalletManager;
 
 namespace wallet {
 
@@ -35,6 +36,8 @@ struct WalletInfo {
     bool isSetPWD = true;   // top-level `NeedPwd` is not "1"
     int64_t fen = 0;        // `datas.MyFee`
     bool isBindWX = false;  // `datas.IsBindWx` is "1"
+    // What the app knew of the flags when the read went (loadWalletInfo marks it).
+    VKWalletManager::FlagsRead sentWith;
 };
 // The wallet information of a reply; none when the reply gives no balance that can be read (`datas`
 // no object, `MyFee` missing, null, "abc", 1e30): such a reply is no wallet information at all, and
@@ -51,6 +54,21 @@ std::optional<WalletInfo> readWalletInfo(const platform::Json& reply);
 // kept reaches every screen that shows one through VKWalletManager::kWalletMoneyDidChange, whichever
 // screen asked.
 void loadWalletInfo(std::function<void(const std::optional<WalletInfo>& info)> read);
+// Keeps the flags a wallet information read brought, each unless the app learnt it anew while the
+// read was on its way (VKWalletManager::keepReadFlags): a read that left before a trade password was
+// set says nothing of it. Every screen that reads the wallet keeps its flags through here.
+void keepWalletFlags(const WalletInfo& info);
+
+// Whether a read of the wallet information (loadWalletInfo, whose callers keep the flags) is still
+// on its way: the wallet's state may be known once it ends, so it is not said unknown meanwhile.
+bool walletStateBeingRead();
+// A tap that needs the wallet's state while it is being read waits for the read: `screen` says so
+// (kWalletBeingRead, shown until the read ends), `control` shows disabled meanwhile, and once the
+// read has ended (brought the state or not) `then` runs, while `screen` is still in front: the tap
+// goes on as the wallet says, and only a read that failed is said as failed.
+void waitForWalletState(platform::ViewControllerBase& screen, platform::Control& control,
+                        std::function<void()> then);
+constexpr const char* kWalletBeingRead = "正在读取钱包信息，请稍候";
 
 // A payment or withdrawal from the wallet went out and no answer came: it may have gone through, so
 // it is never said failed. `text` is said on `view` (the window when null), the balance (already
@@ -122,6 +140,20 @@ void sayWalletStateUnknown(platform::ViewControllerBase& screen);
 constexpr const char* kWalletStateUnknownTitle = "钱包信息未能读取";
 constexpr const char* kWalletStateUnknown = "暂时无法确认钱包状态，请重新读取后再试";
 constexpr const char* kReadWalletAgain = "重新读取";
+
+// 绑定: asks the chat app to sign the user in, which binds the wallet when it answers. Without the
+// chat app installed nothing could answer: its install page opens instead, as for a recharge, a red
+// packet or a share.
+void sendBindRequest();
+
+// The trade-password sheet of a withdrawal or a wallet payment (platform::PasswordSheet::show). It
+// belongs to the sign-in it was shown under: once that sign-in ends (a sign-out, the key refused on
+// the way back to the front, another account) it closes as its 取消 does (`cancel` runs), and no
+// digits reach `completion` for an ended sign-in. Every sheet that sends the account's password
+// goes through here.
+void showPasswordSheet(std::string title, std::string detail,
+                       std::function<void(const std::string& digits)> completion,
+                       std::function<void()> cancel = {});
 
 // Where a screen's message goes: its view, or the key window when the screen is gone.
 std::shared_ptr<platform::View> toastView(const std::weak_ptr<platform::ViewControllerBase>& screen);

@@ -47,7 +47,7 @@ namespace {
 constexpr const char* kTemporarySuffix = ".tmp-";
 
 bool writeAll(int fd, std::string_view data) {
-    if (diskIsFull() && !data.empty()) {
+    if (!data.empty() && !takeDiskRoom(data.size())) {
         errno = ENOSPC;
         return false;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/process_memory.h"
 #include "platform/foundation/text.h"
 
@@ -236,6 +237,10 @@ std::optional<Json> parseJson(const char* bytes) {
 
 std::string writeJson(const Json& value, bool pretty) {
     return value.dump(pretty ? 4 : -1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+bool writeJsonFile(const std::filesystem::path& path, const Json& value, unsigned mode, bool durable) {
+    return writeFileAtomically(path, writeJson(value, false), mode, durable);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // phone's "%@" text of a value (the form in which reply values are stored).
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -54,6 +55,11 @@ size_t jsonNestingDepth(std::string_view bytes);
 // UTF-8 text of a value: indented by four spaces when pretty, compact otherwise; non-ASCII text is
 // written as is. Invalid UTF-8 inside strings is replaced, never thrown.
 std::string writeJson(const Json& value, bool pretty = true);
+// The one writer of every JSON file the app keeps (drafts, kept replies, the defaults): compact
+// writeJson text, written whole through writeFileAtomically. What the user typed never makes it
+// throw (bad bytes are replaced); false when the disk did not take the file.
+[[nodiscard]] bool writeJsonFile(const std::filesystem::path& path, const Json& value, unsigned mode,
+                                 bool durable = true);
 
 // The "%@" text of a value: a string as is, an integer in decimal digits, a float in its shortest
 // form (1.5 -> "1.5", 12.0 -> "12"), true/false "1"/"0", null "<null>". Arrays and objects get the

@@ -246,9 +246,8 @@ bool UserDefaults::write(bool secret) const {
         std::filesystem::remove(secretFile_, ec);
         return !ec;
     }
-    if (secret)
-        return writeFileAtomically(secretFile_, writeJson(toObject(secrets_)), 0600, /*durable=*/false);
-    return writeFileAtomically(mainFile_, writeJson(toObject(values_)), 0600, /*durable=*/false);
+    if (secret) return writeJsonFile(secretFile_, toObject(secrets_), 0600, /*durable=*/false);
+    return writeJsonFile(mainFile_, toObject(values_), 0600, /*durable=*/false);
 }
 
 bool UserDefaults::synchronize() {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/date_format.h"
 #include "platform/foundation/digest.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/image/image_disk_cache.h"
 #include "platform/image/image_memory_cache.h"
 #include "platform/net/http_client.h"
 #include "platform/net/reachability.h"
@@ -154,7 +156,10 @@ class ImageLoader::Impl {
         if (url.empty()) return nullptr;
         if (ImagePtr hit = memory_.get(url)) return hit;
         ImagePtr fromDisk = Image::readFile(diskPath(url));
-        if (fromDisk) memory_.put(url, fromDisk);
+        if (fromDisk) {
+            memory_.put(url, fromDisk);
+            imagediskcache::touch(diskPath(url), now());
+        }
         return fromDisk;
     }
 
@@ -168,6 +173,7 @@ class ImageLoader::Impl {
 
     void reset() {
         ++epoch_;
+        writesSinceTrim_ = 0;
         for (auto& [url, job] : jobs_)
             if (job->download) job->download->cancel();
         jobs_.clear();
@@ -288,8 +294,11 @@ class ImageLoader::Impl {
         job->stage = Job::Stage::Disk;
         const auto path = diskPath(job->url);
         const uint64_t epoch = epoch_;
-        dispatchGlobal([this, job, path, epoch] {
+        const double shownAt = now();
+        dispatchGlobal([this, job, path, epoch, shownAt] {
             auto bytes = std::make_shared<const std::optional<std::string>>(readFile(path));
+            // Shown again: the file stays among those the cache keeps.
+            if (*bytes) imagediskcache::touch(path, shownAt);
             dispatchMain([this, job, bytes, epoch] {
                 if (!*bytes || !isCurrent(job, epoch)) {
                     onDiskRead(job, nullptr, epoch);
@@ -451,13 +460,19 @@ class ImageLoader::Impl {
         const ShownPixels shown = shownSizeOf(*job);
         const int64_t memory = Image::decodeMemory(bytes, shown.width, shown.height);
         auto image = std::make_shared<ImagePtr>();
+        // The cache is bounded over time and size: trimmed at the first picture a run writes and
+        // every kWritesBetweenTrims after it, on the worker, after the write.
+        const double shownAt = now();
+        const bool trimAfter = writesSinceTrim_++ % kWritesBetweenTrims == 0;
         decodeWithinBudget(
             memory,
-            [bytes = std::move(bytes), path, shown, image] {
+            [bytes = std::move(bytes), path, shown, image, shownAt, trimAfter] {
                 *image = Image::decodeShown(bytes, shown.width, shown.height);
                 // The cache folder is private like every folder of the app, whatever the umask.
-                if (*image && createPrivateDirectories(path.parent_path()))
-                    writeFileAtomically(path, bytes, 0600);
+                if (*image && createPrivateDirectories(path.parent_path()) &&
+                    writeFileAtomically(path, bytes, 0600))
+                    imagediskcache::touch(path, shownAt);
+                if (trimAfter) imagediskcache::trim(path.parent_path(), shownAt);
             },
             [this, job, image, epoch] { onDecoded(job, *image, epoch); });
     }
@@ -512,6 +527,9 @@ class ImageLoader::Impl {
 
     uint64_t nextId_ = 1;
     uint64_t epoch_ = 1;
+    // Pictures written since the run began; every kWritesBetweenTrims-th (the first included) trims.
+    static constexpr uint64_t kWritesBetweenTrims = 32;
+    uint64_t writesSinceTrim_ = 0;
     int running_ = 0;
     std::map<uint64_t, Request> requests_;
     std::map<std::string, JobPtr> jobs_;

@@ -115,6 +115,9 @@ struct Transfer {
     enum Kind { Get = 0, Form = 1, Multipart = 2 };
 
     Kind kind = Get;
+    // An act: sent once, on a connection opened for it (HttpClient's header). Every POST, and a GET
+    // that acts; a redirect followed keeps it.
+    bool sendsOnce = false;
     std::string url;
     // "METHOD address" as started (redirects do not change it); read on any thread.
     std::string described;
@@ -637,6 +640,11 @@ class HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+        // libcurl sends a request again by itself only when the connection it went on was reused and
+        // died before any of the reply came (or, over HTTP/2, when the server refused the stream
+        // unread). An act never takes a reused connection, so its one copy is the only one; a
+        // connection that dies under it fails it as went out without an answer.
+        if (t.sendsOnce) curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         // A large body goes at once instead of waiting for "100 Continue".
         t.headerList = curl_slist_append(t.headerList, "Expect:");
         t.headerList = curl_slist_append(t.headerList, "Accept: */*");
@@ -993,10 +1001,21 @@ std::shared_ptr<HttpRequestHandle> HttpClient::get(const std::string& address, c
                   std::move(progress));
 }
 
+std::shared_ptr<HttpRequestHandle> HttpClient::getThatActs(const std::string& address,
+                                                           const Parameters& query, HttpSuccess ok,
+                                                           HttpFailure fail) {
+    auto transfer = std::make_shared<Transfer>();
+    transfer->kind = Transfer::Get;
+    transfer->sendsOnce = true;
+    transfer->url = url::appendQuery(address, query);
+    return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
+}
+
 std::shared_ptr<HttpRequestHandle> HttpClient::postForm(const std::string& address, const Parameters& form,
                                                         HttpSuccess ok, HttpFailure fail) {
     auto transfer = std::make_shared<Transfer>();
     transfer->kind = Transfer::Form;
+    transfer->sendsOnce = true;
     transfer->url = address;
     transfer->body = url::encodeParameters(form);
     return launch(*impl_, timeout(), std::move(transfer), std::move(ok), std::move(fail));
@@ -1008,6 +1027,7 @@ std::shared_ptr<HttpRequestHandle> HttpClient::postMultipart(const std::string& 
                                                              HttpSuccess ok, HttpFailure fail) {
     auto transfer = std::make_shared<Transfer>();
     transfer->kind = Transfer::Multipart;
+    transfer->sendsOnce = true;
     transfer->url = address;
     transfer->fields = fields;
     transfer->files = files;

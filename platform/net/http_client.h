@@ -16,6 +16,14 @@
 // at once, each on a connection of its own, as on a phone; the rest wait their turn in the order they
 // were made, and a request's timeout runs only from when it has its connection.
 //
+// A request goes out once or may go again by what it does on the server. A read (get()) may be sent
+// again: libcurl sends one again on its own when the kept-alive connection it went on dies before the
+// reply's first byte (the server or a network dropped an idle connection). An act (every POST, and
+// getThatActs(): a like, a follow, a delete, an order, a payment, a picture upload) is sent once: it
+// goes on a connection opened for it, never on one kept from an earlier request, so libcurl never
+// sends it again and nothing here does; a connection that dies after it was written ends it as
+// failed, a request that went out and got no answer (not requestNeverSent).
+//
 // Each request started or ended (answered, failed, timed out or cancelled), each piece of a reply's
 // body that comes in and each cancelled connection closed counts as progress
 // (platform/foundation/progress.h): a settling tells a slow reply from one that never comes by it.
@@ -92,6 +100,9 @@ class HttpClient {
     // percent-encoded as query components).
     std::shared_ptr<HttpRequestHandle> get(const std::string& url, const Parameters& query, HttpSuccess ok,
                                            HttpFailure fail, HttpProgress progress = {});
+    // A GET that changes something on the server: sent once, as every POST is (above).
+    std::shared_ptr<HttpRequestHandle> getThatActs(const std::string& url, const Parameters& query,
+                                                   HttpSuccess ok, HttpFailure fail);
     // POST with an application/x-www-form-urlencoded body (may be empty).
     std::shared_ptr<HttpRequestHandle> postForm(const std::string& url, const Parameters& form,
                                                 HttpSuccess ok, HttpFailure fail);

@@ -23,7 +23,7 @@ struct ChatPayRequest {
     std::string partnerId;
     std::string prepayId;
     std::string nonceStr;
-    uint32_t timeStamp = 0;
+    int64_t timeStamp = 0;  // as the server sent it (seconds, or milliseconds)
     std::string package;
     std::string sign;
 };

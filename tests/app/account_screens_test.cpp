@@ -448,6 +448,36 @@ TEST_F(AccountScreensTest, ARefusedCodeShakesThenSaysTheNumberIsUnknown) {
     EXPECT_EQ(top(), screen);
 }
 
+// A code check without an answer is said as the code request says it, on both roads; the button
+// takes the next tap, and the screen stays.
+TEST_F(AccountScreensTest, ACodeCheckOfflineOrWithoutAnAnswerSaysWhy) {
+    const struct {
+        const char* title;
+        bool offline;
+        const char* toast;
+    } cases[] = {{"注册", true, "网络异常！"},
+                 {"重设密码", true, "网络异常！"},
+                 {"注册", false, "网络失去连接"},
+                 {"重设密码", false, "网络失去连接"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + (c.offline ? " offline" : " no answer"));
+        if (!c.offline) server().setReply(kLogin, "ckcd", Reply{500, "oops"});
+        std::optional<testsupport::ScopedOffline> offline;
+        if (c.offline) offline.emplace();
+        auto screen = ViewControllerBase::create<RegisterViewController>();
+        screen->setTitle(c.title);
+        open(screen);
+        ui->type(Query::text(" 请输入手机号码"), "13812345678");
+        ui->type(Query::text(" 填写短信验证码"), "1234");
+        ui->tap(Query::text("下一步"));
+        EXPECT_TRUE(runUntil([&] { return toastShows(c.toast); }));
+        EXPECT_EQ(top(), screen);
+        EXPECT_FALSE(platform::isBusy(*screen->registerButton()));
+        ui->advance(2);
+        ui.reset();
+    }
+}
+
 TEST_F(AccountScreensTest, ACheckedCodeLeadsOnWithTheTrimmedNumberAndCode) {
     struct Case {
         const char* title;
@@ -612,6 +642,40 @@ TEST_F(AccountScreensTest, AResetThatFailsSaysWhyAndKeepsThePasswords) {
         EXPECT_EQ(screen->passWord()->text(), "abc123");
         EXPECT_FALSE(platform::isBusy(*screen->resetBtn()));
         ui->advance(2);
+        ui.reset();
+    }
+}
+
+// The user went back while the reset was out: what the server did is said over the window all the
+// same, and no login screen is pushed on a stack the user left.
+TEST_F(AccountScreensTest, AResetAnsweredAfterItsScreenWasLeftIsSaid) {
+    const struct {
+        const char* name;
+        Reply reply;
+        const char* toast;
+    } cases[] = {{"done", Reply{200, R"({"code":200})"}, "密码已重设，请用新密码登录"},
+                 {"refused", Reply{200, R"({"code":-1,"message":"验证码已过期"})"}, "验证码已过期"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kLogin, "findpwd", c.reply);
+        auto screen = ViewControllerBase::create<FindPassWordVC>();
+        screen->setTelephoneNumber("13812345678");
+        screen->setTelCode("4321");
+        auto below = ViewControllerBase::create<ViewControllerBase>();
+        open(screen, {below});
+        ui->type(screen->passWord(), "abc123");
+        ui->type(screen->passWordTo(), "abc123");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui->tap(Query::text("确认重设"));
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        nav->popViewControllerAnimated(false);
+        screen.reset();
+        ui->runUntilIdle();
+        server().holdReplies(false);
+        EXPECT_TRUE(runUntil([&] { return toastShows(c.toast); }));
+        EXPECT_EQ(top(), below);
+        ui->advance(3);
         ui.reset();
     }
 }

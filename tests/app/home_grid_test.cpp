@@ -22,10 +22,10 @@ namespace {
 
 class Recorder : public MainMenuDelegate {
   public:
-    void jumpVCMethod_title(long cropId, const std::string& title) override {
+    void jumpVCMethod_title(const std::string& cropId, const std::string& title) override {
         taps.emplace_back(cropId, title);
     }
-    std::vector<std::pair<long, std::string>> taps;
+    std::vector<std::pair<std::string, std::string>> taps;
 };
 
 class HomeGridTest : public testsupport::LoopTest {
@@ -96,15 +96,31 @@ TEST_F(HomeGridTest, TilesSitInTwoRowsOfFiveAndAreTaggedByCropId) {
     EXPECT_EQ(page->subviews()[0]->frame(), Rect(13, 2, w, h));
     EXPECT_EQ(page->subviews()[4]->frame(), Rect(13 + 4 * (w + 20), 2, w, h));
     EXPECT_EQ(page->subviews()[5]->frame(), Rect(13, 2 + h - 10, w, h));
-    EXPECT_EQ(page->subviews()[7]->tag(), 0) << "a crop id that is no number";
-    EXPECT_EQ(page->subviews()[8]->tag(), 155);
 
     for (size_t i : {size_t{2}, size_t{7}, size_t{8}}) {
         auto& recognizer = *page->subviews()[i]->gestureRecognizers().front();
         menu->OnTapBtnView(recognizer);
     }
+    // Each tile names its crop by the id as sent, a text that is no number too.
+    EXPECT_EQ(recorder->taps, (std::vector<std::pair<std::string, std::string>>{
+                                  {"3", "作物3"}, {"x9", "杂草"}, {"155", "更多"}}));
+}
+
+TEST_F(HomeGridTest, ATileOpensItsCropByEveryDigitOfItsId) {
+    // Ids past 32 bits (2^32 + 3) and to the top of 64 (2^64 - 1) are kept whole, never cut to a
+    // view's tag, where the first would name crop 3.
+    auto data = crops(3);
+    std::get<std::shared_ptr<MainCropList>>((*data)[0])->cropId = "4294967299";
+    std::get<std::shared_ptr<MainCropList>>((*data)[1])->cropId = "18446744073709551615";
+    auto menu = View::create<MainMenuView>(Rect(0, 150, 320, 165), data);
+    auto recorder = std::make_shared<Recorder>();
+    menu->setDelegate(recorder);
+    auto page = menu->scrollView()->viewWithTag(100);
+    for (size_t i : {size_t{0}, size_t{1}, size_t{2}})
+        menu->OnTapBtnView(*page->subviews()[i]->gestureRecognizers().front());
     EXPECT_EQ(recorder->taps,
-              (std::vector<std::pair<long, std::string>>{{3, "作物3"}, {0, "杂草"}, {155, "更多"}}));
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"4294967299", "作物1"}, {"18446744073709551615", "作物2"}, {"3", "作物3"}}));
 }
 
 TEST_F(HomeGridTest, ACropWhoseIdIsAPageTagLeavesTheLaterPagesTheirTiles) {
@@ -122,7 +138,7 @@ TEST_F(HomeGridTest, ACropWhoseIdIsAPageTagLeavesTheLaterPagesTheirTiles) {
             EXPECT_EQ(pageViews[p]->subviews().size(), tiles[p]) << "page " << p;
         }
         auto first = pageViews[0]->subviews().front();
-        EXPECT_EQ(first->tag(), std::atoi(id));
+        EXPECT_EQ(first->tag(), 0) << "no id in a tile's tag";
         EXPECT_EQ(first->subviews().size(), 2u) << "the crop's tile holds its icon and title only";
     }
 }

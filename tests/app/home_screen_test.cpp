@@ -539,10 +539,10 @@ TEST_F(HomeScreenTest, TapsPushTheirScreensWithTheTabBarHidden) {
     EXPECT_EQ(opened.screens[4].first, "QueryVC");
 
     // The signed-in menu: a crop opens its page, its "更多" the picker with nothing given.
-    home_->jumpVCMethod_title(3, "番茄");
-    home_->jumpVCMethod_title(155, "更多");
+    home_->jumpVCMethod_title("3", "番茄");
+    home_->jumpVCMethod_title("155", "更多");
     ASSERT_EQ(opened.screens.size(), 7u);
-    EXPECT_EQ(opened.screens[5].second, (Json{{"titleName", "番茄"}, {"cropId", 3}}));
+    EXPECT_EQ(opened.screens[5].second, (Json{{"titleName", "番茄"}, {"cropId", "3"}}));
     EXPECT_EQ(opened.screens[6].first, "SelectCropVC");
     EXPECT_EQ(opened.screens[6].second, Json::object());
 }

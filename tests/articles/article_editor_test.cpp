@@ -10,8 +10,10 @@
 #include "articles/reprinted_articl_vc.h"
 #include "articles/vk_new_article_view_controller.h"
 #include "common/app_links.h"
+#include "common/failure_text.h"
 #include "common/jump_view_controller.h"
 #include "common/notification_names.h"
+#include "common/unsent_replies.h"
 #include "common/vk_text_view.h"
 #include "platform/foundation/full_disk.h"
 #include "platform/foundation/notification_center.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/testing/text_measure_record.h"
 #include "platform/ui/text/shown_start.h"
 #include "platform/ui/text_view.h"
+#include "service/post_drafts.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
 #include "service/vk_edit_article_manager.h"
@@ -128,6 +131,13 @@ class ArticleEditorTest : public EmergencyTest {
         nav_->popToRootViewControllerAnimated(false);
         ui().runUntilIdle();
         waitUntil([&] { return !words().isSendArticleInfo(); });
+        ui().runUntilIdle();
+    }
+    // A sign-in (or, with no key, a sign-out) as the app makes it, its announcements run.
+    void signInAs(std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
         ui().runUntilIdle();
     }
     std::vector<std::shared_ptr<ArticleModel>> articleRows() {
@@ -699,16 +709,100 @@ TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsKeptForTheAccountThatSignsI
     EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
 }
 
+TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTakenAtTheNextSignInAndNeverShownToALaterOne) {
+    // Written signed out and left. The account that signs in next (10001) opens no editor and signs
+    // out; another (777) signs in and opens 写文章: nothing of it is 777's. 10001's next editor has it.
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
+    openEditor();
+    editor_->titleFild()->setText("番茄晚疫病的防治");
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    editor_.reset();
+
+    signInAs("sample-login-key-10001", "10001");
+    signInAs(std::nullopt, std::nullopt);
+    signInAs("key-of-another", "777");
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "") << "a later account was shown the article";
+    nav_->popViewControllerAnimated(false);
+    ui().runUntilIdle();
+    editor_.reset();
+
+    signInAs("sample-login-key-10001", "10001");
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治");
+    EXPECT_EQ(editor_->articleTextView()->text(), "大棚番茄晚疫病怎么防？先通风降湿。");
+}
+
+TEST_F(ArticleEditorTest, AnArticleWrittenSignedOutIsTheFirstAccountsThatSignedInOverTheEditor) {
+    // Written signed out; 10001 signs in over the editor and out again, then 777 signs in: the
+    // editor leaves, and its words are 10001's, not 777's.
+    manager().setUid(std::nullopt);
+    manager().setUID(std::nullopt);
+    manager().saveUid();
+    openEditor();
+    editor_->titleFild()->setText("番茄晚疫病的防治");
+    editor_->articleTextView()->setAttributedText(AttributedString("大棚番茄晚疫病怎么防？先通风降湿。"));
+    signInAs("sample-login-key-10001", "10001");
+    signInAs(std::nullopt, std::nullopt);
+    signInAs("key-of-another", "777");
+    EXPECT_EQ(nav_->topViewController(), tab_);
+    editor_.reset();
+    EXPECT_FALSE(manager().keptArticleDraft()) << "nothing of it is 777's";
+    signInAs("sample-login-key-10001", "10001");
+    pushEditor();
+    EXPECT_EQ(editor_->titleFild()->text(), "番茄晚疫病的防治");
+}
+
+TEST_F(ArticleEditorTest, AKeptArticleComesBackExactlyAsItWasWhateverCharactersItsWordsHold) {
+    // The body holds an object character the user pasted (copied text leaves one where a picture
+    // stood) and one picture at its end. Kept, it comes back with the pasted character as words and
+    // the picture in its own place.
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    const std::string object = AttributedString::kAttachmentCharacter;
+    ArticleDraft draft;
+    draft.account = "10001";
+    draft.title = "番茄晚疫病的防治";
+    draft.text = "先看" + object + "这里，大棚要通风：" + object;
+    draft.bodyPictures.emplace_back(photo(30));
+    draft.bodyPictureAt = {utf16Length("先看" + object + "这里，大棚要通风：")};
+    draft.covers.push_back({photo(8), std::nullopt});
+    ASSERT_TRUE(
+        manager().postDrafts().isWritten(manager().postDrafts().keepArticle(draft, PostDrafts::Sending::no)));
+    const auto picturesShown = [&] {
+        const AttributedString body =
+            editor_->articleTextView()->attributedText().value_or(AttributedString{});
+        EXPECT_EQ(body.string(), draft.text);
+        std::vector<size_t> at;
+        for (const auto& run : body.runs())
+            if (run.attributes.attachment)
+                for (size_t k = 0; k < run.range.length; ++k) at.push_back(run.range.location + k);
+        return at;
+    };
+    openEditor();
+    EXPECT_EQ(picturesShown(), draft.bodyPictureAt) << "the pasted character took the picture's place";
+
+    // Kept again by the editor itself (another account comes in front), and back for the writer.
+    for (auto [key, uid] :
+         {std::pair{"key-of-another", "777"}, std::pair{"sample-login-key-10001", "10001"}}) {
+        manager().setUid(std::string(key));
+        manager().setUID(std::string(uid));
+        manager().saveUid();
+        ui().runUntilIdle();
+    }
+    editor_.reset();
+    pushEditor();
+    EXPECT_EQ(picturesShown(), draft.bodyPictureAt);
+}
+
 TEST_F(ArticleEditorTest, AnotherAccountInFrontTakesTheEditorAwayAndItsWordsWaitForTheWriter) {
     // The writer's editor stays through the key check (the writer may sign in again); another
     // account signing in on the same stack finds it gone, with nothing of the writer's to publish,
     // and the writer's next editor has the words.
-    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
-        manager().setUid(key);
-        manager().setUID(uid);
-        manager().saveUid();
-        ui().runUntilIdle();
-    };
     manager().setUid(std::string("sample-login-key-10001"));
     manager().setUID(std::string("10001"));
     openEditor();
@@ -1184,6 +1278,80 @@ TEST_F(ReprintTest, AFailureKeepsTheWordsAndSendCanBeTappedAgain) {
     EXPECT_TRUE(reprint_->sendItem()->isEnabled());
     ui().advance(2);
     EXPECT_EQ(nav_->topViewController(), reprint_);
+}
+
+// A reprint that got no answer may have been taken: it is not said failed, and the words stay. One
+// that never left (offline) failed.
+TEST_F(ReprintTest, AReprintWithNoAnswerIsSaidAsNotKnownAndKeepsTheWords) {
+    const struct {
+        const char* name;
+        sampleserver::Reply reply;
+        const char* said;
+        const char* notSaid;
+    } cases[] = {
+        {"a server error status", {502, "{}"}, failuretext::kPostNotKnown, "转载失败，请重试！"},
+        {"a refusal", {200, R"({"code":"500"})"}, "转载失败，请重试！", failuretext::kPostNotKnown},
+    };
+    openReprint();
+    ui().type(reprint_->textView(), "好文");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kNews, "share", c.reply);
+        reprint_->sendItem()->press();
+        waitUntil([&] { return showsText(c.said); });
+        EXPECT_FALSE(showsText(c.notSaid));
+        EXPECT_EQ(reprint_->textView()->text(), "好文");
+        EXPECT_TRUE(reprint_->sendItem()->isEnabled());
+        EXPECT_EQ(nav_->topViewController(), reprint_);
+        ui().advance(3);
+    }
+}
+
+// The key check signs the writer out with words typed: 发送 says 未登录, and 取消 (the way to sign in
+// again) leaves the screen. The writer's next reprint screen of the article has the words, once;
+// another account's has none.
+TEST_F(ReprintTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTheWritersNextReprintScreen) {
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+    };
+    UnsentReplies::shared().clear();
+    manager().setUid(std::string("sample-login-key-10001"));
+    manager().setUID(std::string("10001"));
+    manager().saveUid();
+    openReprint();
+    ui().type(reprint_->textView(), "值得一看");
+    signInAs(std::nullopt, std::nullopt);
+    reprint_->sendItem()->press();
+    EXPECT_TRUE(showsText("未登录"));
+    reprint_->cancleUpInsideEvent();
+    ui().runUntilIdle();
+    reprint_.reset();
+
+    signInAs("key-of-another", "777");
+    auto article = manager().articleModel();
+    reprint_ = std::dynamic_pointer_cast<ReprintedArticlVC>(ClassRegistry::instantiate("ReprintedArticlVC"));
+    nav_->pushViewController(reprint_, false);
+    ui().runUntilIdle();
+    EXPECT_EQ(reprint_->textView()->text(), "") << "another account sees none of the writer's words";
+    reprint_->cancleUpInsideEvent();
+    ui().runUntilIdle();
+
+    signInAs("sample-login-key-10001", "10001");
+    std::string shown;
+    for (int screen = 0; screen < 2; ++screen) {
+        manager().setArticleModel(article);
+        reprint_ =
+            std::dynamic_pointer_cast<ReprintedArticlVC>(ClassRegistry::instantiate("ReprintedArticlVC"));
+        nav_->pushViewController(reprint_, false);
+        ui().runUntilIdle();
+        shown += (screen ? "|" : "") + reprint_->textView()->text();
+        reprint_->cancleUpInsideEvent();
+        ui().runUntilIdle();
+    }
+    EXPECT_EQ(shown, "值得一看|");
 }
 
 // A reprint the server took keeps 发送 off while "转载成功！" shows, until the screen has gone: a quick

@@ -382,18 +382,23 @@ TEST_F(ArticleListCellsTest, AnOddScreenWidthKeepsTheLayoutsValues) {
 
 // --- time ---
 
-TEST_F(ArticleListCellsTest, TimeReadsTheSameWithEitherSeparatorAndNoTimeIsZeroMinutes) {
+// A time reads the same with either separator and as a Unix time in seconds or milliseconds; a text
+// that holds no time shows no age, never "0分钟前" (posted just now).
+TEST_F(ArticleListCellsTest, TimeReadsTheSameInEveryFormOfItAndNoTimeShowsNoAge) {
+    const double posted = *platform::parseDate("2016-05-12 09:42:18", "yyyy-MM-dd HH:mm:ss");
+    clock_->set(posted + 2 * 3600 + 60);
+    const std::string seconds = std::to_string(static_cast<int64_t>(posted));
     storeRow(0, article("arttext", {{"timeText", "2016-05-12T09:42:18"}}));
     storeRow(1, article("arttext", {{"timeText", "2016-05-12 09:42:18"}}));
-    storeRow(2, article("arttext", {{"timeText", "not a time at all"}}));
-    storeRow(3, article("arttext", {{"timeText", ""}}));
+    storeRow(2, article("arttext", {{"timeText", seconds}}));
+    storeRow(3, article("arttext", {{"timeText", seconds + "000"}}));
+    storeRow(4, article("arttext", {{"timeText", "not a time at all"}}));
+    storeRow(5, article("arttext", {{"timeText", "2016/05/12 09:42:18"}}));
+    storeRow(6, article("arttext", {{"timeText", ""}}));
     showRows();
-    const std::string first = cellAt<VKArticleTextCell>(0)->time()->text();
-    EXPECT_FALSE(first.empty());
-    EXPECT_NE(first, "0分钟前");
-    EXPECT_EQ(cellAt<VKArticleTextCell>(1)->time()->text(), first);
-    EXPECT_EQ(cellAt<VKArticleTextCell>(2)->time()->text(), "0分钟前");
-    EXPECT_EQ(cellAt<VKArticleTextCell>(3)->time()->text(), "0分钟前");
+    for (size_t row : {0u, 1u, 2u, 3u})
+        EXPECT_EQ(cellAt<VKArticleTextCell>(row)->time()->text(), "2小时前") << row;
+    for (size_t row : {4u, 5u, 6u}) EXPECT_EQ(cellAt<VKArticleTextCell>(row)->time()->text(), "") << row;
 }
 
 TEST_F(ArticleListCellsTest, ATimeWithAFractionOfASecondReadsAsOldAsItIs) {

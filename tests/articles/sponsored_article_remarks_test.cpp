@@ -113,10 +113,12 @@ TEST_F(RemarkRowTest, AgeOfServerTimesWithAndWithoutFractions) {
         {"2016-05-03 09:38:40", "0分钟前"},
         {"2016-05-03T09:09:10", "30分钟前"},
         {"2016-04-30T09:39:10.5", "3天前"},
-        {"2016-05-03T25:61:00", "0分钟前"},
-        {"2016-05-03", "0分钟前"},
-        {"", "0分钟前"},
-        {std::nullopt, "0分钟前"},
+        // No time read: no age, never "just now".
+        {"2016-05-03T25:61:00", ""},
+        {"2016-05-03", ""},
+        {"2016/05/03 08:09:10", ""},
+        {"", ""},
+        {std::nullopt, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MainArticleRemarkCell::setTimeWithDateStr(c.time), c.shown) << c.time.value_or("(none)");
@@ -179,6 +181,33 @@ TEST_F(RemarkRowTest, FillShowsBadgeNameAddressAgeAndText) {
         EXPECT_EQ(cell->status()->text(), b.title) << b.identity;
         EXPECT_EQ(cell->status()->backgroundColor(), b.colour) << b.identity;
         EXPECT_EQ(cell->identitiesName()->isHidden(), b.identity != 1) << b.identity;
+    }
+}
+
+// A long name with 专家 and an identity name ends before the time's text, whatever the width.
+TEST_F(RemarkRowTest, ALongNameWithItsIdentityNameEndsBeforeTheTime) {
+    auto root = platform::ViewControllerBase::create<platform::ViewControllerBase>();
+    launch(root, {320, 568});
+    auto cell = MainArticleRemarkCell::create();
+    MainArticleRemarkModel expert;
+    expert.identity = 2;
+    expert.identitiesName = "国家级农业技术推广研究员";
+    expert.nickName = "山东省寿光市蔬菜高产栽培技术服务中心首席植保专家王建国";
+    expert.province = "山东省";
+    expert.city = "寿光市";
+    expert.crateTime = "2016-05-02T22:39:10";
+    cell->setPropertiesWithModel(expert);
+    EXPECT_EQ(cell->creatDate()->text(), "11小时前");
+    for (const double width : {320.0, 375.0, 414.0}) {
+        SCOPED_TRACE(width);
+        cell->layoutContentForWidth(width);
+        const platform::Rect time = cell->creatDate()->frame();
+        const double timeText = time.maxX() - cell->creatDate()->sizeThatFits(platform::Size(0, 0)).width;
+        EXPECT_LE(cell->Name()->frame().maxX(), timeText);
+        EXPECT_LE(cell->status()->frame().maxX(), timeText);
+        if (!cell->identitiesName()->isHidden() && cell->identitiesName()->frame().width() > 0) {
+            EXPECT_LE(cell->identitiesName()->frame().maxX(), timeText);
+        }
     }
 }
 
@@ -950,6 +979,12 @@ TEST_F(SponsoredRemarksTest, ANextPageOutWhenAPostStartsThePagesAgainAddsNothing
         EXPECT_EQ(shownRemarkIds(*screen), (std::vector<std::string>{"7740", "7731"}));
 
         // The next pull asks for the page after the rows shown.
+        server().setReplyWhen(
+            kCommentRoute, "listbypage", "ID", "7731",
+            {200, R"({"code":200,"datas":[{"ID":7720,"Content":"叶背喷到","CommentDate":"2016-05-12T09:30:00",
+                          "iCount":0,"user":{"NickName":"种菜的老李","identities":0}},
+                         {"ID":7711,"Content":"七天一次","CommentDate":"2016-05-12T09:20:00",
+                          "iCount":0,"user":{"NickName":"种菜的老李","identities":0}}]})"});
         server().clearRequests();
         footer->beginRefreshing();
         settle();

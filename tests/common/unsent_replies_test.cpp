@@ -7,6 +7,7 @@
 
 #include "platform/foundation/app_folders.h"
 #include "platform/foundation/full_disk.h"
+#include "platform/foundation/text.h"
 #include "platform/foundation/writes_awaiting_room.h"
 #include "tests/support/loop_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -106,6 +107,33 @@ TEST(UnsentRepliesTest, AKeptReplyOutlivesAKillForItsWriterAloneAndIsTakenOnce) 
     EXPECT_FALSE(after.take(To::question, "30112", std::string("1101"))) << "taken once, across a kill too";
     EXPECT_EQ(textOf(after.take(To::remark, "30112", std::string("601"))), "按方法打了药");
     EXPECT_FALSE(std::filesystem::exists(file)) << "nothing kept, no file";
+}
+
+TEST(UnsentRepliesTest, WhatTheUserTypedIsKeptWhateverItsBytes) {
+    // A lone surrogate (text another app cut mid-emoji, as the phone's text holds it), a byte that
+    // is no UTF-8, control characters and the object character: keeping it throws nothing, the bar
+    // that sent it takes its text back as typed, and what the kill leaves is the words with only the
+    // bytes that are no text replaced.
+    testsupport::TempDir home;
+    const auto file = home / "UnsentReplies.json";
+    const UnsentReplies::FileOf fileOf = [file] { return file; };
+    const std::string typed = "用药\xED\xA0\xBD后\xFF\x01\t\xEF\xBF\xBC还黄";
+    {
+        UnsentReplies killed(fileOf);
+        const auto send = killed.newSend();
+        EXPECT_NO_THROW(killed.keep(To::question, "30112", std::string("1101"), send, {typed, {}, {}}));
+        EXPECT_NO_THROW(
+            killed.keep(To::reprint, "30112", std::string("1208"), killed.newSend(), {typed, {}, {}}));
+        EXPECT_EQ(textOf(killed.takeSent(send, "30112")), typed);
+        EXPECT_NO_THROW(
+            killed.keep(To::question, "30112", std::string("1101"), killed.newSend(), {typed, {}, {}}));
+    }
+    UnsentReplies next(fileOf);
+    const std::string back = textOf(next.take(To::question, "30112", std::string("1101")));
+    EXPECT_TRUE(back.starts_with("用药\xEF\xBF\xBD")) << back;
+    EXPECT_TRUE(back.ends_with("后\xEF\xBF\xBD\x01\t\xEF\xBF\xBC还黄")) << back;
+    EXPECT_TRUE(platform::isValidUtf8(back));
+    EXPECT_NE(textOf(next.take(To::reprint, "30112", std::string("1208"))), "(none)");
 }
 
 class UnsentRepliesOnAFullDiskTest : public testsupport::LoopTest {

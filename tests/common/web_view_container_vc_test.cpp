@@ -634,6 +634,9 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     post({{"name", "AnswersForQuestion"}, {"id", "5&action=del#x"}});
     EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "show").empty()) << "no cropID, nothing happens";
 
+    // The question's record names the id asked.
+    server().setReply("/ashx/bbs_Card.ashx", "show",
+                      R"({"code":"200","datas":[{"ID":"5&action=del#x","CropID":12,"contents":"c"}]})");
     post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "5&action=del#x"}});
     waitUntil([&] { return !server().requestsTo("/ashx/bbs_Card.ashx", "show").empty(); });
     auto requests = server().requestsTo("/ashx/bbs_Card.ashx", "show");
@@ -644,8 +647,8 @@ TEST_F(BridgeTest, QuestionIdGoesToTheServerAsOneQueryValue) {
     ui().runUntilIdle();
     EXPECT_EQ(manager().cropID(), std::optional<std::string>("12"));
 
-    // A question the server no longer has: the toast, and nothing opens.
-    server().setReply("/ashx/bbs_Card.ashx", "show", R"({"code":"200","datas":[]})");
+    // A question the server says it no longer has: the toast, and nothing opens.
+    server().setReply("/ashx/bbs_Card.ashx", "show", R"({"code":"404","datas":[]})");
     post({{"name", "AnswersForQuestion"}, {"cropID", 12}, {"id", "404"}});
     waitUntil([&] { return ui().exists(Query::text("问题已被删除")); });
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
@@ -695,6 +698,9 @@ TEST_F(BridgeTest, AQuestionThatDoesNotComeIsAFailureNotADeletedQuestion) {
     } cases[] = {
         {"HTTP 500", {500, R"({"code":"404"})"}},
         {"a proxy's page", {200, "<html><body>502 Bad Gateway</body></html>", "text/html"}},
+        // A "200" that carries no record of the question read nothing.
+        {"no record", {200, R"({"code":"200","datas":null})"}},
+        {"an empty list", {200, R"({"code":"200","datas":[]})"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

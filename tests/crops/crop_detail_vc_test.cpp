@@ -506,6 +506,31 @@ TEST_F(CropDetailVCTest, AnArticleTapRaisesItsReadCountAndOpensTheDetailWithItsF
     EXPECT_EQ(std::dynamic_pointer_cast<MainArticleDetailVC>(nav()->topViewController())->readCount(), "100");
 }
 
+TEST_F(CropDetailVCTest, AReadCountTheServerWroteAnotherWayIsRaisedFromTheCountShown) {
+    struct Case {
+        Json sent;
+        const char* shown;
+        const char* raised;
+    } cases[] = {
+        {"1e3", "1000阅", "1001"},
+        {"99999999999999999999", "18446744073709551615阅", "18446744073709551615"},
+        {9223372036854775807LL, "9223372036854775807阅", "9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raised);
+        Json entry = article(611, 1, 0);
+        entry["ReadCount"] = c.sent;
+        writePage(1, Json::array({entry}));
+        auto vc = open();
+        auto before = std::dynamic_pointer_cast<FruitDetailCell>(rowCell(*vc, 0));
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->remarkLabel()->text(), c.shown);
+        ui().selectRow(vc->tableView(), IndexPath(0, 0));
+        ui().runUntilIdle();
+        EXPECT_EQ(vc->dataSouce()[0]->readCount, c.raised);
+    }
+}
+
 TEST_F(CropDetailVCTest, AnAdvertisementOpensOnlyAUsableWebLink) {
     const struct {
         Json link;

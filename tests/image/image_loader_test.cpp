@@ -14,6 +14,7 @@
 #include "platform/foundation/digest.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_thread.h"
+#include "platform/image/image_disk_cache.h"
 #include "tests/image/image_samples.h"
 #include "tests/support/main_thread_probe.h"
 #include "tests/support/scoped_offline.h"
@@ -296,6 +297,44 @@ TEST_F(ImageLoaderTest, TheDiskCacheFolderIsPrivateWhateverTheUmask) {
         loader().clearDisk();  // the next picture makes the folder again
     }
     ::umask(old);
+}
+
+// The disk cache is bounded over time: a picture not shown for 30 days goes at the next trim (the
+// first picture a run writes trims), one shown again from disk meanwhile stays. And over size: past
+// the bound, the least recently shown go first.
+TEST_F(ImageLoaderTest, TheDiskCacheLetsGoOfPicturesNotShownForAWhileAndStaysWithinItsSize) {
+    const double day = 24 * 3600;
+    std::vector<std::string> urls;
+    for (const char* name : {"/img/a.png", "/img/b.png", "/img/c.png"}) {
+        serve(name, imagetest::gradient(8, 8)->encodePNG());
+        urls.push_back(this->url(name));
+    }
+    ASSERT_TRUE(loadAndWait(urls[0]).image);
+    ASSERT_TRUE(loadAndWait(urls[1]).image);
+    clock_->set(clock_->now() + 20 * day);
+    loader().clearMemory();
+    EXPECT_EQ(loadAndWait(urls[0]).from, ImageCacheType::Disk) << "shown again, from disk";
+    clock_->set(clock_->now() + 15 * day);
+    // A later launch writes its first picture.
+    loader().reset();
+    ASSERT_TRUE(loadAndWait(urls[2]).image);
+    settle();
+    EXPECT_TRUE(std::filesystem::exists(loader().diskCachePath(urls[0])));
+    EXPECT_FALSE(std::filesystem::exists(loader().diskCachePath(urls[1]))) << "not shown for 35 days";
+    EXPECT_TRUE(std::filesystem::exists(loader().diskCachePath(urls[2])));
+
+    // Over size: a bound of about two files keeps the two shown last.
+    const auto folder = loader().diskCacheFolder();
+    platform::imagediskcache::touch(loader().diskCachePath(urls[2]), clock_->now() - 2 * day);
+    platform::imagediskcache::touch(loader().diskCachePath(urls[0]), clock_->now() - 1 * day);
+    ASSERT_TRUE(platform::writeFileAtomically(folder / "d", std::string(1000, 'd')));
+    platform::imagediskcache::touch(folder / "d", clock_->now());
+    const auto sizeOf = [](const std::filesystem::path& file) { return std::filesystem::file_size(file); };
+    platform::imagediskcache::trim(folder, clock_->now(), platform::imagediskcache::kMaxAge,
+                                   sizeOf(loader().diskCachePath(urls[0])) + 1000);
+    EXPECT_TRUE(std::filesystem::exists(loader().diskCachePath(urls[0])));
+    EXPECT_TRUE(std::filesystem::exists(folder / "d"));
+    EXPECT_FALSE(std::filesystem::exists(loader().diskCachePath(urls[2]))) << "the least recently shown";
 }
 
 TEST_F(ImageLoaderTest, EntryPointsReportACallFromAnotherThread) {

@@ -464,7 +464,9 @@ TEST_F(MessageRowsTest, OnlyAReplyThatSaysSoMeansTheQuestionIsGoneAndAFailureIsS
          false,
          notification::kInputAnAlert,
          nullptr},
-        {"no question", {200, R"({"code":200,"datas":[]})"}, false, notification::kInputAnAlert, nullptr},
+        // A "200" without the question's record read nothing: a failed read, never "deleted".
+        {"no question", {200, R"({"code":200,"datas":[]})"}, false, nullptr, "网络失去连接"},
+        {"no record", {200, R"({"code":200,"datas":null})"}, false, nullptr, "网络失去连接"},
         {"HTTP 500", {500, R"({"code":"404"})"}, false, nullptr, "网络失去连接"},
         {"offline", {200, R"({"code":"404"})"}, true, nullptr, "网络异常！"},
         {"a proxy's page",

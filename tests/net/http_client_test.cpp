@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -134,6 +135,55 @@ TEST_F(HttpClientTest, PostFormBodiesArriveIntact) {
         EXPECT_TRUE(requests[0].headers["content-type"].starts_with("application/x-www-form-urlencoded"))
             << c.label;
     }
+}
+
+// A server (or a network) drops a kept-alive connection when it carries its next request, after
+// the server read and acted on it. libcurl sends a request again by itself on a new connection when
+// the one it reused dies before any reply: a read may go twice, an act (every POST, a GET that acts)
+// only once.
+TEST_F(HttpClientTest, OnAConnectionDroppedWhenReusedAReadMayGoAgainAnActGoesOnce) {
+    using Send = std::function<void(HttpClient&, const std::string&, const Handlers&)>;
+    const struct {
+        const char* what;
+        Send send;
+        size_t copies;
+    } cases[] = {
+        {"GET that reads",
+         [](HttpClient& c, const std::string& u, const Handlers& h) { c.get(u, {}, h.ok(), h.fail()); }, 2},
+        {"GET that acts",
+         [](HttpClient& c, const std::string& u, const Handlers& h) {
+             c.getThatActs(u, {}, h.ok(), h.fail());
+         },
+         1},
+        {"POST form",
+         [](HttpClient& c, const std::string& u, const Handlers& h) {
+             c.postForm(u, {{"ID", "7"}}, h.ok(), h.fail());
+         },
+         1},
+        {"POST multipart",
+         [](HttpClient& c, const std::string& u, const Handlers& h) {
+             c.postMultipart(u, {{"key", "k1"}}, {FilePart{"File", "test0.png", "image/png", "png"}}, h.ok(),
+                             h.fail());
+         },
+         1},
+    };
+    server().setReply("/ashx/a.ashx", "read", R"({"code":"200"})");
+    server().setReply("/ashx/a.ashx", "act", R"({"code":"200"})");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A connection kept from a read waits for the next request.
+        server().dropReusedConnections(false);
+        ASSERT_TRUE(get(url("ashx/a.ashx?action=read")).succeeded);
+        server().dropReusedConnections(true);
+        server().clearRequests();
+
+        Handlers h;
+        c.send(client(), url("ashx/a.ashx?action=act"), h);
+        const Outcome outcome = await(h);
+        EXPECT_TRUE(outcome.succeeded) << outcome.error.description;
+        EXPECT_EQ(server().requestsTo("/ashx/a.ashx", "act").size(), c.copies);
+    }
+    server().dropReusedConnections(false);
 }
 
 TEST_F(HttpClientTest, LargeFormBodyAndMultipartUploadArriveWhole) {

@@ -189,6 +189,37 @@ TEST_F(SampleServerTestCase, DataFileAddressesOnTheEmbeddedRootPointAtThisServer
               R"({"Pic":"http://127.0.0.1:8080/static/a.jpg"})");
 }
 
+// A data file answers for what was asked: the request's parameters and the account its login key
+// names (the bundled keys name theirs; any other, the account of the sign-in reply that handed it out).
+TEST_F(SampleServerTestCase, DataFileRepliesTakeTheRequestsValuesAndTheAccountOfItsKey) {
+    writeDataFile(
+        "api/pub/user/order.ashx/heart.json",
+        R"({"datas":{"Money":"{{request.money}}","Msg":"{{request.msg}}","Reply":"{{request.replyid}}",)"
+        R"("UserID":"{{account}}","Kept":"{{other}}","Text":"{{request.money}} 元"}})");
+    const std::string heart = url("api/pub/user/order.ashx?action=heart&key=sample-login-key-30112");
+    EXPECT_EQ(
+        post(heart, {{"money", "980"}, {"msg", R"(说"谢谢")"}}).body,
+        R"({"datas":{"Money":"980","Msg":"说\"谢谢\"","Reply":null,"UserID":"30112","Kept":"{{other}}",)"
+        R"("Text":"{{request.money}} 元"}})");
+    // A key nobody handed out names no account.
+    const std::string unknownKey = url("api/pub/user/order.ashx?action=heart&key=sign-in-key-of-b");
+    const auto unknown = platform::parseJson(post(unknownKey, {{"money", "1"}}).body);
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(platform::memberPath(*unknown, {"datas", "UserID"})->is_null());
+    EXPECT_TRUE(platform::memberPath(*unknown, {"datas", "Msg"})->is_null());
+    EXPECT_EQ(platform::storedText(*platform::member(*unknown, "datas"), "Money"), "1");
+    // Once a sign-in reply (here a test's) has handed it out, it names that sign-in's account.
+    server().setNextReply("/api/pub/login.ashx", "login",
+                          Reply{200, R"({"code":"200","UID":20002,"datas":"sign-in-key-of-b"})"});
+    post(url("api/pub/login.ashx/?action=login"), {{"tel", "13800000002"}, {"pwd", "x"}});
+    const auto reply = platform::parseJson(post(unknownKey, {{"money", "1"}}).body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(platform::storedText(*platform::member(*reply, "datas"), "UserID"), "20002");
+    // Replies a test sets are sent as given.
+    server().setReply("/api/pub/user/order.ashx", "heart", R"({"Money":"{{request.money}}"})");
+    EXPECT_EQ(post(heart, {{"money", "980"}}).body, R"({"Money":"{{request.money}}"})");
+}
+
 TEST_F(SampleServerTestCase, RouteTableWinsOverDataFolder) {
     writeDataFile("ashx/a.ashx/list.json", R"({"from":"file"})");
     EXPECT_EQ(get(url("ashx/a.ashx?action=list")).body, R"({"from":"file"})");
@@ -736,6 +767,14 @@ TEST_F(SampleServerTestCase, BundledDataHoldsValidReplies) {
     auto parsed = platform::parseJson(login.body);
     ASSERT_TRUE(parsed.has_value()) << login.body;
     EXPECT_EQ(platform::storedText(*parsed, "code"), "200");
+
+    // The bundled wallet is the one of the account signed in with the key, whichever it is.
+    for (const char* account : {"10001", "20002"}) {
+        Result wallet = post(url("api/pub/user/myqb.ashx?action=info&key=sample-login-key-") + account, {});
+        const auto info = platform::parseJson(wallet.body);
+        ASSERT_TRUE(info) << wallet.body;
+        EXPECT_EQ(platform::storedText(platform::memberPath(*info, {"datas", "UserID"})), account);
+    }
 }
 
 TEST(SampleServerPaths, RouteKeyAndSizeSuffix) {

@@ -158,7 +158,11 @@ TEST_F(EmergencyListTest, OpeningAnArticleRaisesItsReadCount) {
         std::optional<std::string> count;
         const char* raised;
     };
-    for (const Case& c : {Case{"7", "8"}, Case{"abc", "1"}, Case{std::nullopt, "1"}}) {
+    // The count the row shows, whatever way the server wrote it, is raised by one: never read again
+    // as its first digits, never past the top of the range.
+    for (const Case& c : {Case{"7", "8"}, Case{"abc", "1"}, Case{std::nullopt, "1"}, Case{"1e3", "1001"},
+                          Case{"18446744073709551615", "18446744073709551615"},
+                          Case{"99999999999999999999", "18446744073709551615"}}) {
         SCOPED_TRACE(c.raised);
         auto article = insertArticle("art-1", "2026-03-01T08:00:00");
         article->setReadCount(c.count);

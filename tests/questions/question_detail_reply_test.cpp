@@ -479,6 +479,65 @@ TEST_F(QuestionDetailReplyTest,
     EXPECT_EQ(mine->textView()->text(), "") << "the words the writer left are back";
 }
 
+TEST_F(QuestionDetailReplyTest, WordsLeftWhileTheirWriterIsSignedOutComeBackInTheWritersNextBar) {
+    // The key check signs the writer out with a reply typed; the question screen offers no sign-in,
+    // so the writer leaves it: by 返回 (from the top), or taken off from beneath a screen over it.
+    // Signed in again, the writer's next bar of the question has the words, once; another account's
+    // bar never shows them.
+    const auto signInAs = [&](std::optional<std::string> key, std::optional<std::string> uid) {
+        manager().setUid(key);
+        manager().setUID(uid);
+        manager().saveUid();
+        ui().runUntilIdle();
+    };
+    const struct {
+        const char* name;
+        bool fromBeneath;
+    } cases[] = {{"返回", false}, {"from beneath", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsentReplies::shared().clear();
+        signInAs("key-19", "30019");
+        auto detail = openSignedIn();
+        const auto question = manager().model();
+        type(detail, "药名是什么？");
+        signInAs(std::nullopt, std::nullopt);
+        ui().tap(detail->pressBtn());
+        EXPECT_TRUE(showsText("未登录"));
+        if (c.fromBeneath) {
+            nav_->pushViewController(ViewControllerBase::create<ViewControllerBase>(), false);
+            ui().runUntilIdle();
+            nav_->popToRootViewControllerAnimated(false);
+        } else {
+            detail->callBack();
+        }
+        ui().runUntilIdle();
+        ui().advance(1);
+        detail.reset();
+
+        signInAs("key-of-another", "30020");
+        server().setReply(kCard, "replylist", answersReply(2));
+        auto other = open(question);
+        settle();
+        EXPECT_EQ(other->textView()->text(), "") << "another account's bar";
+        nav_->popViewControllerAnimated(false);
+        ui().runUntilIdle();
+        other.reset();
+
+        signInAs("key-19", "30019");
+        signIn();
+        std::string shown;
+        for (int bar = 0; bar < 2; ++bar) {
+            auto mine = open(question);
+            settle();
+            shown += (bar ? "|" : "") + mine->textView()->text();
+            nav_->popViewControllerAnimated(false);
+            ui().runUntilIdle();
+        }
+        EXPECT_EQ(shown, "药名是什么？|");
+    }
+}
+
 TEST_F(QuestionDetailReplyTest, AReplyIsKeptForTheSignedInAccountWhenItsProfileNeverCame) {
     // The sign-in named its account but its profile never came. The writer leaves the question
     // while the reply is out, and the server refuses it. Signed out, the question's bar shows

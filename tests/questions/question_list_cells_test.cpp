@@ -713,6 +713,42 @@ TEST_F(QuestionCellsTest, PinStoresTheFlagAndReloadsAndUnpinStoresZero) {
     EXPECT_EQ(fetchRow("1100")->contenKey1(), "0");
 }
 
+// A row not known to be pinned (its `UpperFlag` missing, null or any other text than "1") is offered
+// "置顶", and the tap sends the pin it says and stores the pin the server took.
+TEST_F(QuestionCellsTest, ARowNotKnownToBePinnedIsOfferedThePinAndTheTapSendsIt) {
+    signIn(true);
+    const std::optional<std::string> flags[] = {std::nullopt, "(null)", "<null>", "", "2"};
+    int order = 0;
+    for (const auto& flag : flags) {
+        auto row = question(std::to_string(1300 + order), "text");
+        if (flag)
+            row["contenKey1"] = *flag;
+        else
+            row.erase("contenKey1");
+        storeRow(order++, row);
+    }
+    showRows();
+    for (size_t i = 0; i < std::size(flags); ++i) {
+        const std::string id = std::to_string(1300 + i);
+        SCOPED_TRACE(flags[i].value_or("absent"));
+        server().clearRequests();
+        Posted posted{notification::kReload};
+        auto cell = cellAt<VKTextViewCell>(i);
+        ASSERT_TRUE(cell);
+        ui().tap(cell->managerButton());
+        ASSERT_TRUE(cell->managerView());
+        EXPECT_EQ(stripTitles(*cell->managerView())[0], "置顶");
+        ui().tap(cell->managerView()->firstButton());
+        waitUntil([&] { return !posted.all.empty(); });
+        const auto pins = server().requestsTo("/ashx/bbs_Card.ashx", "set");
+        ASSERT_EQ(pins.size(), 1u);
+        EXPECT_EQ(pins[0].param("ID"), id);
+        EXPECT_TRUE(server().requestsTo("/ashx/bbs_Card.ashx", "cancel").empty());
+        EXPECT_EQ(fetchRow(id)->contenKey1(), "1");
+        ui().advance(3);
+    }
+}
+
 TEST_F(QuestionCellsTest, APinOfTheQuestionOutFromAnotherRowKeepsTheEntryWaitingAndSendsNothing) {
     signIn(true);
     storeRow(0, question("1101", "text"));

@@ -347,7 +347,9 @@ TEST_F(AccountsTest, RightsFillEveryFlagAndARefusalOnlyClearsTheDoctorRight) {
     EXPECT_EQ(defaults().stringForKey("articleDelete"), "1");
 }
 
-TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
+// The key is refused by a `datas` the flag reader reads as "no", in any of its shapes; anything
+// else, absent or unreadable, says nothing of the key.
+TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForAFlagThatSaysNo) {
     struct Case {
         const char* reply;
         bool kept;
@@ -356,9 +358,18 @@ TEST_F(AccountsTest, KeyCheckClearsTheKeyOnlyForTheTextFalse) {
     const Case cases[] = {
         {R"({"code":"200","datas":"false"})", false},
         {R"({"code":200,"datas":"false"})", false},
+        {R"({"code":"200","datas":false})", false},
+        {R"({"code":"200","datas":0})", false},
+        {R"({"code":"200","datas":"0"})", false},
         {R"({"code":"200","datas":"true"})", true},
-        {R"({"code":"200","datas":false})", true},
+        {R"({"code":"200","datas":true})", true},
+        {R"({"code":"200","datas":null})", true},
+        {R"({"code":"200"})", true},
+        {R"({"code":"200","datas":""})", true},
+        {R"({"code":"200","datas":"失效"})", true},
+        {R"({"code":"200","datas":{}})", true},
         {R"({"code":"500","datas":"false"})", true},
+        {R"({"code":"500","datas":false})", true},
         {"not json", true, false},
         {R"("false")", true, false},
     };

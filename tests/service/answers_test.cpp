@@ -289,3 +289,30 @@ TEST_F(AnswersTest, OwnDeletesReportOnlySuccess) {
     ASSERT_EQ(mydel.size(), 1u);
     EXPECT_EQ(mydel[0].target, "/ashx/bbs_Card.ashx?ID=1001&action=mydel");
 }
+
+// An answerer's ForbiddenFlag and IsRecommended read as every flag does: 0, "0", false and 0.0 alike,
+// so a "0" never offers 取消禁言 or 取消推荐 for a person who is neither. A flag that is missing keeps
+// the reading the panel has always had (not allowed to answer, recommended).
+TEST(AnswerFlagsTest, ForbiddenAndRecommendedReadAlikeInEveryShape) {
+    const struct {
+        const char* flag;  // the JSON of both flags
+        bool allowed;      // isAllowAnswer: not silenced
+        bool invited;      // isBeeInvite: recommended
+    } cases[] = {
+        {"0", true, false},         {"\"0\"", true, false}, {"false", true, false}, {"0.0", true, false},
+        {"\"false\"", true, false}, {"1", false, true},     {"\"1\"", false, true}, {"true", false, true},
+        {"1.0", false, true},       {"null", false, true},  {"\"x\"", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const Json flag = *platform::parseJson(c.flag);
+        const Json element = {{"ID", 5},
+                              {"user", {{"ID", 9}, {"ForbiddenFlag", flag}, {"IsRecommended", flag}}}};
+        const auto answer = AnswerModel::answerFromReply(element);
+        EXPECT_EQ(answer->isAllowAnswer, c.allowed);
+        EXPECT_EQ(answer->isBeeInvite, c.invited);
+    }
+    const auto missing = AnswerModel::answerFromReply(Json{{"ID", 5}, {"user", {{"ID", 9}}}});
+    EXPECT_FALSE(missing->isAllowAnswer);
+    EXPECT_TRUE(missing->isBeeInvite);
+}

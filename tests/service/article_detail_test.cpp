@@ -1,7 +1,11 @@
 // One user article (info, read count, comments, likes, delete, comment, thanks, reprint) and the
-// sponsored article of the main article detail, over real HTTP.
+// sponsored article of the main article detail, over real HTTP; and every read that asks for an item
+// by its id, answered with the record of the item asked or of another.
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "tests/service/content_fixture.h"
 
@@ -159,6 +163,29 @@ TEST_F(ArticleDetailTest, CommentListPassesDatasOnlyAfterTheCodeTest) {
     EXPECT_EQ(lists[0].param("CommentFlag"), "201");
 }
 
+// A "200" without the comments' list read nothing: the screen is told the read failed and is handed
+// no list, so the comments it shows stay (never an empty list and "热门评论（ 0 ）").
+TEST_F(ArticleDetailTest, ACommentListReplyWithoutItsListIsAFailedReadNotAnEmptyList) {
+    signIn();
+    for (const char* body : {R"({"code":200,"datas":null})", R"({"code":200})",
+                             R"({"code":"200","datas":""})", R"({"code":200,"datas":{"ID":9}})"}) {
+        SCOPED_TRACE(body);
+        server().setReply(kComment, "list", body);
+        BlockLog page;
+        manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+            std::string("0"), std::string("812"), page.payload(), page.flag());
+        waitFor(page);
+        EXPECT_EQ(page.calls, std::vector<std::string>{"flag:0"});
+    }
+    // An empty list is a list: no comments.
+    server().setReply(kComment, "list", R"({"code":200,"datas":[]})");
+    BlockLog empty;
+    manager().requestArticleAnswerListWithLastPersonID_ArticleID_BlockHandleMassges_BlockHandleIsSuccess(
+        std::string("0"), std::string("812"), empty.payload(), empty.flag());
+    waitFor(empty, 2);
+    EXPECT_EQ(empty.calls, (std::vector<std::string>{"payload", "flag:1"}));
+}
+
 // The comments are everyone's, and a page asked with a key carries the viewer's like marks. One that
 // comes after the viewer's sign-in ended is asked again for who is signed in now: the list handed on
 // is the signed-out viewer's, never the marks of the sign-in that ended.
@@ -305,6 +332,33 @@ TEST_F(ArticleDetailTest, RemarksPassTheirDatasWithoutACodeTest) {
     EXPECT_EQ(pages[0].param("ID"), "0");
 }
 
+// A caller that tells refusals apart hears a page without its list as a failed read, never an
+// empty page: the remarks it shows stay.
+TEST_F(ArticleDetailTest, ARemarkPageWithoutItsListIsAFailedRead) {
+    signIn("key-5");
+    struct Case {
+        const char* reply;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":200,"datas":null})", {"no reply"}},
+        {R"({"code":200})", {"no reply"}},
+        {R"({"code":200,"datas":"x"})", {"no reply"}},
+        {R"({"code":"500","message":"系统繁忙"})", {"refused:系统繁忙"}},
+        {R"({"code":200,"datas":[]})", {"payload"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().setReply(kComment, "listbypage", c.reply);
+        BlockLog remarks;
+        manager()
+            .requestMainArticleDetailRemarkListWithCommentId_WithRemarkId_BlockHandleWithSuccess_BlockHandleWithfailure(
+                std::string("33"), std::string("0"), remarks.payload(), remarks.failure(), remarks.failed());
+        waitFor(remarks);
+        EXPECT_EQ(remarks.calls, c.calls);
+    }
+}
+
 TEST_F(ArticleDetailTest, RemarkPostPassesOnlyOnTheNumber200) {
     signIn("key-5");
     struct Case {
@@ -352,4 +406,243 @@ TEST_F(ArticleDetailTest, SponsoredReadCountIgnoresTheReplyAndReportsAFailure) {
             std::string("33"), failed.payload(), failed.failure());
     waitFor(failed);
     EXPECT_EQ(failed.calls, std::vector<std::string>{"error"});
+}
+
+namespace {
+
+// A read that asks for an item by its id takes the record its reply carries only when that record is
+// of the item asked (or names none): a record of another item is a failed read, and a toggle's reply
+// whose record names another item says nothing of the toggle.
+using ItemAskedTest = ContentTest;
+
+// How a read went: what its blocks received, in order, and what it left behind.
+using Outcome = std::vector<std::string>;
+
+std::string likeText(std::optional<bool> liked) {
+    return liked ? (*liked ? "left:on" : "left:off") : "left:unsaid";
+}
+
+std::string voteText(std::optional<int> vote) {
+    return vote ? "vote:" + std::to_string(*vote) : "vote:unsaid";
+}
+
+}  // namespace
+
+TEST_F(ItemAskedTest, ARecordOfAnotherItemIsAFailedReadOfTheItemAsked) {
+    signIn("key-5");
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* action;
+        const char* asked;
+        // The reply, its record naming `%s`.
+        const char* reply;
+        // Sends the read for `asked`, answered with the record of `answered`, and waits for what it gives.
+        std::function<Outcome(const std::string& asked, const std::string& answered)> read;
+        Outcome whenAsked;
+        Outcome whenAnother;
+    };
+    const auto article = [this](const std::string& id, const std::string&) {
+        BlockLog log;
+        manager().requestArticleInfoWithArticleID_BlockHandleArticleMessageDic_BlockHandleIsSuccess(
+            id, log.payload(), log.flag());
+        waitFor(log, 2);
+        Outcome out = log.calls;
+        out.push_back(manager().articleInfoDic() ? "kept" : "none kept");
+        return out;
+    };
+    const auto ownArticle = [this](const std::string& id, const std::string&) {
+        Outcome out;
+        manager().requestOwnArticleForChange(
+            id, [&](const std::optional<Json>& record) { out.push_back(record ? "article" : "none"); },
+            [&](const RequestFailure&, bool gone) { out.push_back(gone ? "gone" : "not read"); });
+        waitUntil([&] { return !out.empty(); });
+        return out;
+    };
+    const auto sponsored = [this](const std::string& id, const std::string&) {
+        BlockLog log;
+        manager().requestMainArticleDetailWithArticleId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            id, log.payload(), log.failure());
+        waitFor(log);
+        return log.calls;
+    };
+    const auto question = [this](const std::string& id, const std::string& answered) {
+        BlockLog log;
+        manager().setModel(nullptr);
+        manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(id, log.flag(), log.failed());
+        waitFor(log);
+        Outcome out = log.calls;
+        out.push_back(manager().model() ? "opened " + manager().model()->questionID().value_or("")
+                                        : "nothing opened");
+        out.push_back(std::to_string(storedRows<ListModel>(
+                                         platform::Predicate::where(ListModel::Key::questionID, answered))
+                                         .size()) +
+                      " rows of the question answered");
+        return out;
+    };
+    const auto questionThere = [this](const std::string& id, const std::string&) {
+        BlockLog log;
+        // Counted before it is sent: the request may reach the server before the next line runs.
+        const size_t before = server().requests().size();
+        manager().requestQusestionIsDeleteWithQuestionID_BlockHandleIsSuccess(id, log.flag());
+        settle(before + 1);
+        return log.calls;
+    };
+    const auto registration = [this](const std::string& id, const std::string&) {
+        BlockLog log;
+        manager()
+            .requestTrueAndFalseQueryResultDetailDataWith_withtype_BlockHandleWithSuccess_BlockHandleWithfailure(
+                id, std::string("pesticideshow"), log.payload(), log.failed());
+        waitFor(log);
+        return log.calls;
+    };
+    const auto pesticide = [this](const std::string& id, const std::string&) {
+        BlockLog log;
+        manager().requestPesticideListDetailDataWithPesticideId_BlockHandleWithSuccess_BlockHandleWithfailure(
+            id, log.payload(), log.failed());
+        waitFor(log);
+        return log.calls;
+    };
+    const auto likeArticle = [this](const std::string& id, const std::string&) {
+        Outcome out;
+        manager().postToZanArticleWithUserID_ArticleID_BlockHandleIsSuccess(
+            std::string("20031"), id, {}, {},
+            [&](std::optional<bool> liked) { out.push_back(likeText(liked)); });
+        waitUntil([&] { return !out.empty(); });
+        return out;
+    };
+    const auto likeComment = [this](const std::string& id, const std::string&) {
+        Outcome out;
+        manager().postToZanArticleAnswerWithUserID_AnswerID_BlockHandleIsSuccess(
+            std::string("30112"), id, {}, {},
+            [&](std::optional<bool> liked) { out.push_back(likeText(liked)); });
+        waitUntil([&] { return !out.empty(); });
+        return out;
+    };
+    const auto vote = [this](const std::string& id, const std::string&) {
+        Outcome out;
+        manager().postZanOrCaiWithPersonID_AnswerID_Flag_BlockHandleIsSuccess(
+            std::string("20001"), id, std::string("1"), {}, {},
+            [&](std::optional<int> left) { out.push_back(voteText(left)); });
+        waitUntil([&] { return !out.empty(); });
+        return out;
+    };
+
+    const Case cases[] = {
+        {"an article",
+         kNews,
+         "show",
+         "1208",
+         R"({"code":200,"datas":{"ID":%s,"title":"t"}})",
+         article,
+         {"payload", "flag:1", "kept"},
+         {"payload:none", "flag:1", "none kept"}},
+        {"one's own article for editing",
+         kNews,
+         "show",
+         "1208",
+         R"({"code":200,"datas":{"ID":"%s","title":"t"}})",
+         ownArticle,
+         {"article"},
+         {"not read"}},
+        {"a sponsored article",
+         "/ashx/ad/ad_Material.ashx",
+         "show",
+         "601",
+         R"({"code":200,"datas":{"ID":%s,"title":"t"}})",
+         sponsored,
+         {"payload"},
+         {"error"}},
+        {"a question",
+         "/ashx/bbs_Card.ashx",
+         "show",
+         "1100",
+         R"({"code":"200","datas":[{"ID":%s,"contents":"c"}]})",
+         question,
+         {"flag:1", "opened 1100", "1 rows of the question answered"},
+         {"no reply", "nothing opened", "0 rows of the question answered"}},
+        {"a question still there",
+         "/ashx/bbs_Card.ashx",
+         "show",
+         "1100",
+         R"({"code":"200","datas":[{"ID":%s}]})",
+         questionThere,
+         {"flag:1"},
+         {}},
+        {"a registration record",
+         "/ashx/Cert.ashx",
+         "pesticideshow",
+         "72",
+         R"({"code":"200","datas":{"ID":%s,"registerid":"PD1"}})",
+         registration,
+         {"payload"},
+         {"no reply"}},
+        {"a pesticide",
+         "/ashx/bk/bk_Pest.ashx",
+         "show",
+         "301",
+         R"({"code":200,"datas":{"ID":%s,"Name":"n"}})",
+         pesticide,
+         {"payload"},
+         {"refused:"}},
+        // The record says liked, the words say taken back: only the item's own record is read.
+        {"a like of an article",
+         kZan,
+         "zandt",
+         "1208",
+         R"({"code":200,"message":"取消点赞成功","datas":{"ID":%s,"iszancai":"1"}})",
+         likeArticle,
+         {"left:on"},
+         {"left:off"}},
+        {"a like of a comment",
+         kZan,
+         "zanwzpl",
+         "5521",
+         R"({"code":200,"message":"点赞成功","datas":{"ID":%s,"iszancai":"0"}})",
+         likeComment,
+         {"left:off"},
+         {"left:on"}},
+        {"a vote on an answer",
+         kZan,
+         "zan",
+         "5101",
+         R"({"code":"200","messge":"操作成功","datas":{"ID":%s,"iszancai":"2"}})",
+         vote,
+         {"vote:2"},
+         {"vote:unsaid"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool another : {false, true}) {
+            SCOPED_TRACE(another ? "answered for another" : "answered for the item asked");
+            const std::string answered = another ? std::string(c.asked) + "9" : c.asked;
+            char reply[256];
+            std::snprintf(reply, sizeof reply, c.reply, answered.c_str());
+            server().setReply(c.path, c.action, reply);
+            EXPECT_EQ(c.read(c.asked, answered), another ? c.whenAnother : c.whenAsked);
+        }
+    }
+}
+
+// A record that names no item is taken as the item asked, as before: the check refuses only a record
+// that names another.
+TEST_F(ItemAskedTest, TheCheckTellsTheItemAskedNoneAndAnother) {
+    const struct {
+        const char* record;
+        ItemNamed named;
+    } cases[] = {
+        {R"({"ID":1208})", ItemNamed::asked},   {R"({"ID":"1208"})", ItemNamed::asked},
+        {R"({"ID":1205})", ItemNamed::another}, {R"({"ID":"12080"})", ItemNamed::another},
+        {R"({"ID":null})", ItemNamed::none},    {R"({"ID":""})", ItemNamed::none},
+        {R"({"title":"t"})", ItemNamed::none},  {R"({"ID":[1208]})", ItemNamed::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        const Json record = *platform::parseJson(c.record);
+        EXPECT_EQ(itemNamedBy(record, "1208"), c.named);
+        EXPECT_EQ(recordOfItemAsked(&record, "1208") != nullptr, c.named != ItemNamed::another);
+    }
+    const Json named = *platform::parseJson(R"({"ID":1208})");
+    EXPECT_EQ(itemNamedBy(named, ""), ItemNamed::another) << "nothing asked is no record of an item";
+    EXPECT_EQ(recordOfItemAsked(nullptr, "1208"), nullptr);
 }

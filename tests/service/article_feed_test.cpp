@@ -219,6 +219,28 @@ TEST_F(ArticleFeedTest, OneArticleWrittenAloneBecomesTheHandedOverRow) {
     EXPECT_EQ(articles().size(), 1u);
 }
 
+TEST_F(ArticleFeedTest, AnArticleOpenedAloneAgainUpdatesItsOneStoredRow) {
+    // Opened from outside its list (a circle, a link) on several launches, with its list's row stored
+    // too: the article stands once, with the newest values.
+    manager().insertArticleListWithAricleArr(Json::array({article(321, 1, "2016-06-01T10:00:00")}));
+    manager().insertArticleListWithAricleArr(Json::array({article(322, 1, "2016-06-01T11:00:00")}));
+    for (int launch = 0; launch < 3; ++launch) {
+        Json again = article(321, 1, "2016-06-01T10:00:00");
+        again["title"] = "第" + std::to_string(launch) + "次打开";
+        manager().insertArticleListWithAricleArr(Json::array({again}));
+    }
+    size_t rowsOf321 = 0;
+    for (const auto& row : articles())
+        if (row->articleID() == "321") {
+            ++rowsOf321;
+            EXPECT_EQ(row->textTitle(), "第2次打开");
+        }
+    EXPECT_EQ(rowsOf321, 1u);
+    EXPECT_EQ(articles().size(), 2u);
+    ASSERT_TRUE(manager().articleModel());
+    EXPECT_EQ(manager().articleModel()->articleID(), "321");
+}
+
 TEST_F(ArticleFeedTest, ExpertRowOnlyFromAReplyOfThreeKeys) {
     const char* kExpert = "/ashx/bbs/bbs_RecommendedExpert.ashx";
     const Json expert = {{"NickName", "李专家"},

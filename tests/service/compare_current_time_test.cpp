@@ -25,9 +25,10 @@ TEST_F(CompareCurrentTimeTest, StepsByAge) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RequestManager::compareCurrentTime(now - c.secondsAgo), c.text) << c.secondsAgo;
-    EXPECT_EQ(RequestManager::compareCurrentTime(std::nullopt), "0分钟前");
+    // No date read shows no age, never "just now".
+    EXPECT_EQ(RequestManager::compareCurrentTime(std::nullopt), "");
     // Dates no calendar holds (a hostile reply) still give a text, with no undefined conversion.
-    EXPECT_EQ(RequestManager::compareCurrentTime(std::nan("")), "0分钟前");
+    EXPECT_EQ(RequestManager::compareCurrentTime(std::nan("")), "");
     EXPECT_EQ(RequestManager::compareCurrentTime(1e300), "0分钟前");
     EXPECT_EQ(RequestManager::compareCurrentTime(-1e300), "1929012345年前");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/store/fetched_results_controller.h"
+#include "service/items_once.h"
 #include "tests/service/operations_fixture.h"
 
 namespace {
@@ -676,6 +677,82 @@ TEST_F(FeedLoadsTest, ALaterPageThatRepeatsAnItemShownListsItOnceWithItsNewerVal
         askPage(articles, 3, third.block());
         waitForEnd(third);
         EXPECT_EQ(server().requestsTo(kLoadsCard, action).back().param("lastid"), "77");
+    }
+}
+
+// A first page that carries an item twice (a pinned question again further down) lists it once, at its
+// first place with its first values; the feed's later pages take the same way of adding rows.
+TEST_F(FeedLoadsTest, AFirstPageThatCarriesAnItemTwiceListsItOnceAtItsFirstPlace) {
+    for (const bool articles : {true, false}) {
+        SCOPED_TRACE(articles ? "articles" : "questions");
+        const char* action = articles ? "listwzios" : "listios";
+        const char* entity = articles ? ArticleModel::kEntityName : ListModel::kEntityName;
+        const char* idKey = articles ? ArticleModel::Key::articleID : ListModel::Key::questionID;
+        const char* countKey = articles ? ArticleModel::Key::readCount : ListModel::Key::replayCount1;
+        const char* countField = articles ? "readcount" : "ReplyCount";
+        auto item = [&](int id, int count) {
+            Json made = articles ? loadsArticle(id) : loadsQuestion(id);
+            made[countField] = count;
+            return made;
+        };
+        server().setNextReply(kLoadsCard, action,
+                              {200, loadsPage(Json::array({item(31, 5), item(32, 1), item(31, 9)}))});
+        LoadEndCalls first;
+        askFirstPage(articles, first.block());
+        waitForEnd(first);
+        EXPECT_EQ(first.ends, std::vector<LoadEnd::Kind>{LoadEnd::loaded});
+        EXPECT_EQ(storedIDs(articles), (std::vector<std::string>{"31", "32"}));
+        auto pinned = storedRows<platform::ManagedObject>(entity, Predicate::where(idKey, "31"));
+        ASSERT_EQ(pinned.size(), 1u);
+        EXPECT_EQ(pinned[0]->valueForKey(countKey), "5") << "the first place stands";
+    }
+}
+
+// Every list kept in memory (a question's answers, a crop page's articles, a sponsored article's
+// remarks) adds a page by addPageOnce, the stored feeds by ItemsOnce through StoredItemRows: an item
+// an earlier page brought stands once in its place with the newer values, an item one page carries
+// twice keeps its first place and values, rows that name no item are all added.
+TEST(ItemsOnceTest, APageAddsEachItemOnce) {
+    struct Row {
+        std::string id;
+        std::string value;
+        bool operator==(const Row&) const = default;
+    };
+    const struct {
+        const char* name;
+        std::vector<Row> shown;
+        std::vector<Row> page;
+        std::vector<Row> listed;
+        size_t notAdded;
+    } cases[] = {
+        {"new items", {{"1", "a"}}, {{"2", "b"}, {"3", "c"}}, {{"1", "a"}, {"2", "b"}, {"3", "c"}}, 0},
+        {"the last item of the page before again",
+         {{"99", "old"}, {"100", "old"}},
+         {{"100", "new"}, {"101", "b"}},
+         {{"99", "old"}, {"100", "new"}, {"101", "b"}},
+         1},
+        {"one page carries an item twice",
+         {},
+         {{"31", "pinned"}, {"32", "b"}, {"31", "again"}},
+         {{"31", "pinned"}, {"32", "b"}},
+         1},
+        {"a repeated item twice in the later page",
+         {{"7", "old"}},
+         {{"7", "new"}, {"7", "newer"}},
+         {{"7", "new"}},
+         2},
+        {"rows of no item",
+         {{"0", "ad"}},
+         {{"0", "ad"}, {"", "x"}, {"(null)", "y"}},
+         {{"0", "ad"}, {"0", "ad"}, {"", "x"}, {"(null)", "y"}},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> list = c.shown;
+        const size_t notAdded = addPageOnce(list, c.page, [](const Row& row) { return row.id; });
+        EXPECT_EQ(list, c.listed);
+        EXPECT_EQ(notAdded, c.notAdded);
     }
 }
 

@@ -60,33 +60,6 @@ TEST(MoneyAmountTest, TypedAmountsComeBackAsTyped) {
         EXPECT_EQ(yuanText(fenFromYuanText(typed).value()), typed);
 }
 
-TEST(MoneyAmountTest, ReplyAmountsAsNumbersOrDigitTexts) {
-    const struct {
-        const char* json;
-        int64_t fen;
-    } cases[] = {
-        {R"(12345)", 12345},
-        {R"("250")", 250},
-        {R"("250分")", 250},
-        {R"(99.9)", 99},
-        {R"(-300)", -300},
-        {R"("")", 0},
-        {R"(null)", 0},
-        {R"(true)", 0},
-        {R"([5])", 0},
-        {R"(5000000000)", 5000000000},
-        {R"(1e30)", 0},
-        {R"(-1e30)", 0},
-        {R"(18446744073709551615)", 0},
-    };
-    for (const auto& c : cases) {
-        auto value = platform::parseJson(c.json);
-        ASSERT_TRUE(value) << c.json;
-        EXPECT_EQ(fenFromReplyValue(&*value), c.fen) << c.json;
-    }
-    EXPECT_EQ(fenFromReplyValue(nullptr), 0);
-}
-
 TEST(MoneyAmountTest, AKnownAmountIsOnlyOneTheServerWroteReadably) {
     const struct {
         const char* json;
@@ -101,6 +74,12 @@ TEST(MoneyAmountTest, AKnownAmountIsOnlyOneTheServerWroteReadably) {
         {R"(99.9)", 99},
         {R"("900719925474099312")", 900719925474099312},
         {R"("9223372036854775807")", 9223372036854775807},
+        {R"(5000000000)", 5000000000},
+        // Fen written with a fraction of zeros are those fen.
+        {R"("12850.00")", 12850},
+        {R"("880.0")", 880},
+        {R"("-250.00")", -250},
+        {R"("12850.")", 12850},
         // Nothing that can be read as an amount: no 0 for any of these.
         {R"("9223372036854775808")", std::nullopt},
         {R"("")", std::nullopt},
@@ -108,6 +87,10 @@ TEST(MoneyAmountTest, AKnownAmountIsOnlyOneTheServerWroteReadably) {
         {R"("abc")", std::nullopt},
         {R"("250分")", std::nullopt},
         {R"(" 250")", std::nullopt},
+        {R"("12.5")", std::nullopt},
+        {R"("12850.01")", std::nullopt},
+        {R"(".00")", std::nullopt},
+        {R"("1.2.0")", std::nullopt},
         {R"("1e30")", std::nullopt},
         {R"(1e30)", std::nullopt},
         {R"(-1e30)", std::nullopt},

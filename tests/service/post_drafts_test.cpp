@@ -297,4 +297,105 @@ TEST(PostDraftsTest, ADraftWaitingInMemoryEndsWithItsPostOrItsScreen) {
     }
 }
 
+// A picture of noise: its PNG does not shrink below its pixels.
+platform::ImagePtr noisePicture(int side) {
+    std::vector<uint8_t> noise(static_cast<size_t>(side) * side * 4);
+    uint32_t seed = 777;
+    for (auto& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    return platform::Image::fromPixels(side, side, std::move(noise));
+}
+
+// On a full disk an article with a large cover, a question with a large picture and then a question
+// of a few words wait in memory. Room comes back for 40 kB: the few words are written, though older
+// drafts still wait, so a kill then keeps them. Room comes back whole: the others are written, and
+// the newest question is still the one written last, whichever the disk took first.
+TEST_F(PostDraftsOnAFullDiskTest, EachDraftWaitingIsWrittenOnItsOwnAndTheirOrderHolds) {
+    testsupport::TempDir home;
+    const auto large = noisePicture(160);
+    ASSERT_GT(large->encodePNG().size(), 60u * 1024u);
+    std::string article, olderQuestion, words;
+    {
+        PostDrafts killed(home / "Drafts");
+        platform::setDiskFull(true);
+        ArticleDraft cover;
+        cover.account = "501";
+        cover.title = "番茄晚疫病的防治";
+        cover.text = "先通风降湿。";
+        cover.covers.push_back({large, std::nullopt});
+        article = killed.keepArticle(cover, PostDrafts::Sending::no);
+        olderQuestion = killed.keepQuestion({"501", "叶片发黄", {large}, "4"}, PostDrafts::Sending::no);
+        words = killed.keepQuestion({"501", "黄瓜叶子卷了怎么办", {}, "4"}, PostDrafts::Sending::no);
+        settle();
+
+        platform::setDiskRoom(40 * 1024);
+        ASSERT_TRUE(platform::writeFileAtomically(home / "other.json", "{}"));
+        settle();
+        EXPECT_TRUE(killed.isWritten(words)) << "a draft that fits waited behind one that does not";
+        EXPECT_FALSE(killed.isWritten(article));
+        EXPECT_FALSE(killed.isWritten(olderQuestion));
+        auto newest = killed.newestQuestion("501");
+        ASSERT_TRUE(newest);
+        EXPECT_EQ(newest->draft.text, "黄瓜叶子卷了怎么办");
+    }
+    platform::WritesAwaitingRoom::shared().forgetForNextLaunch();
+    {
+        // Killed: what was written is there.
+        PostDrafts next(home / "Drafts");
+        auto kept = next.newestQuestion("501");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->draft.text, "黄瓜叶子卷了怎么办");
+    }
+
+    // Not killed: room comes back whole, and the older drafts are written behind the newer one.
+    testsupport::TempDir again;
+    PostDrafts drafts(again / "Drafts");
+    platform::setDiskFull(true);
+    ArticleDraft cover;
+    cover.account = "501";
+    cover.title = "番茄晚疫病的防治";
+    cover.covers.push_back({large, std::nullopt});
+    article = drafts.keepArticle(cover, PostDrafts::Sending::no);
+    olderQuestion = drafts.keepQuestion({"501", "叶片发黄", {large}, "4"}, PostDrafts::Sending::no);
+    words = drafts.keepQuestion({"501", "黄瓜叶子卷了怎么办", {}, "4"}, PostDrafts::Sending::no);
+    platform::setDiskRoom(40 * 1024);
+    platform::WritesAwaitingRoom::shared().retry();
+    ASSERT_TRUE(drafts.isWritten(words));
+    platform::setDiskFull(false);
+    platform::WritesAwaitingRoom::shared().retry();
+    EXPECT_TRUE(drafts.isWritten(article));
+    EXPECT_TRUE(drafts.isWritten(olderQuestion));
+    auto newest = drafts.newestQuestion("501");
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->draft.text, "黄瓜叶子卷了怎么办") << "the older question became the newest";
+    PostDrafts afterKill(again / "Drafts");
+    newest = afterKill.newestQuestion("501");
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->draft.text, "黄瓜叶子卷了怎么办");
+}
+
+// What the user typed is kept as it was, whatever its characters: a lone surrogate (text cut
+// mid-emoji) throws in no writer, and a typed object character is no picture's place.
+TEST(PostDraftsTest, AKeptArticleComesBackWithItsPicturesInTheirOwnPlaces) {
+    testsupport::TempDir home;
+    PostDrafts drafts(home / "Drafts");
+    const std::string object = "\xEF\xBF\xBC";  // U+FFFC
+    ArticleDraft draft;
+    draft.account = "501";
+    draft.title = "标题";
+    // A pasted object character at 2, the picture at the end (6).
+    draft.text = "先看" + object + "这里：" + object;
+    draft.bodyPictures.emplace_back(platform::Image::filled(3, 2, {10, 20, 30, 255}));
+    draft.bodyPictureAt = {6};
+    const std::string id = drafts.keepArticle(draft, PostDrafts::Sending::no);
+    ASSERT_TRUE(drafts.isWritten(id));
+    auto kept = drafts.newestNewArticle("501");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->draft.text, draft.text);
+    EXPECT_EQ(kept->draft.bodyPictureAt, (std::vector<size_t>{6}));
+    ASSERT_EQ(kept->draft.bodyPictures.size(), 1u);
+}
+
 }  // namespace

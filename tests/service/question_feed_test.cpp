@@ -379,6 +379,47 @@ TEST_F(QuestionFeedTest, ExpertReplyOfAnotherShapeStoresNothing) {
     EXPECT_EQ(failed.flags, std::vector<bool>{false});
 }
 
+// A recommended-expert reply of the expert's shape without the expert's record (`datas` null, a
+// text, a list) read nothing: a failed read, and the stored expert row stays, never replaced by one of
+// the default name and blank figures. The article feed's expert reads the same way.
+TEST_F(QuestionFeedTest, AnExpertReplyWithoutItsRecordKeepsTheStoredExpert) {
+    const char* kExperts = "/ashx/bbs/bbs_RecommendedExpert.ashx";
+    const char* kStored =
+        R"({"code":"200","message":"ok","datas":{"ID":77,"NickName":"李专家","FenSi":120}})";
+    server().setReply(kExperts, "list", kStored);
+    FlagCalls question, article;
+    manager().requestExpertBlockHandleIsSuccess(question.block());
+    waitForCall(question);
+    server().setReply(kExperts, "list", kStored);
+    manager().requestArticleExpertBlockHandleIsSuccess(article.block());
+    waitForCall(article);
+    for (const char* body :
+         {R"({"code":"200","message":"ok","datas":null})", R"({"code":"200","message":"ok","datas":""})",
+          R"({"code":"200","message":"ok","datas":[]})"}) {
+        SCOPED_TRACE(body);
+        server().setReply(kExperts, "list", body);
+        FlagCalls again;
+        manager().requestExpertBlockHandleIsSuccess(again.block());
+        waitForCall(again);
+        EXPECT_EQ(again.flags, std::vector<bool>{false});
+        auto experts = storedRows<ListModel>(ListModel::kEntityName, Predicate::where("type1", "expert"));
+        ASSERT_EQ(experts.size(), 1u);
+        EXPECT_EQ(experts[0]->name1(), "李专家");
+        EXPECT_EQ(experts[0]->confirm1(), "120");
+
+        server().setReply(kExperts, "list", body);
+        FlagCalls articleAgain;
+        manager().requestArticleExpertBlockHandleIsSuccess(articleAgain.block());
+        waitForCall(articleAgain);
+        EXPECT_EQ(articleAgain.flags, std::vector<bool>{false});
+        auto articleExperts =
+            storedRows<ArticleModel>(ArticleModel::kEntityName, Predicate::where("type", "artexpert"));
+        ASSERT_EQ(articleExperts.size(), 1u);
+        EXPECT_EQ(articleExperts[0]->name(), "李专家");
+        EXPECT_EQ(articleExperts[0]->confirm(), "120");
+    }
+}
+
 TEST_F(QuestionFeedTest, FeedTransportFailureReportsNo) {
     server().setReply(kFeedCard, "listios", {500, "oops", "text/plain"});
     EXPECT_EQ(loadPage(1, "").flags, std::vector<bool>{false});
@@ -475,6 +516,24 @@ TEST_F(QuestionFeedTest, SingleQuestionUpdatesItsStoredRowAndBecomesCurrent) {
     waitForCall(refused);
     EXPECT_EQ(refused.flags, std::vector<bool>{false});
     EXPECT_EQ(manager().model()->questionID(), "1003");
+}
+
+// Only another code says the question is gone. A "200" that carries no record of it read nothing:
+// the failure block hears a failed read, and the block no "deleted".
+TEST_F(QuestionFeedTest, ASingleQuestionReplyWithoutItsRecordIsAFailedReadNotADeletedQuestion) {
+    for (const char* body : {R"({"code":"200","datas":null})", R"({"code":200})",
+                             R"({"code":"200","datas":""})", R"({"code":"200","datas":[]})",
+                             R"({"code":"200","datas":[5]})", R"({"code":"200","datas":{"ID":1004}})"}) {
+        SCOPED_TRACE(body);
+        server().setReply(kFeedCard, "show", body);
+        FlagCalls question;
+        bool failed = false;
+        manager().requestQuestInfoWithQuestionID_BlockHandleIsSuccess(
+            "1004", question.block(), [&](const RequestFailure& failure) { failed = !failure.isRefusal(); });
+        waitUntil([&] { return failed || !question.flags.empty(); });
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(question.flags.empty()) << "said deleted";
+    }
 }
 
 TEST_F(QuestionFeedTest, QuestionCheckPassesOnTheTextCode) {

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "platform/foundation/app_folders.h"
+#include "platform/foundation/date_format.h"
 #include "platform/store/fetch_request.h"
 #include "service/store_entities.h"
 #include "service/store_stack.h"
@@ -44,7 +45,7 @@ TEST(ShownValueTest, CountsFromReplyValuesAndTheirStoredForm) {
         int64_t count;
     } cases[] = {
         {"n", 12}, {"neg", 0}, {"f", 2}, {"big", INT64_MAX}, {"s", 40},      {"ns", 0},
-        {"b", 0},  {"z", 0},   {"a", 0}, {"o", 0},           {"missing", 0},
+        {"b", 1},  {"z", 0},   {"a", 0}, {"o", 0},           {"missing", 0},
     };
     for (const auto& c : cases) {
         const Json* value = platform::member(reply, c.key);
@@ -115,6 +116,12 @@ TEST(ShownValueTest, AmountsCarryOneSignAndTimesAreReadableOrNone) {
                  {"missing", std::nullopt}};
     for (const auto& c : times)
         EXPECT_EQ(shown::serverTimeText(platform::member(reply, c.key)), c.shown) << c.key;
+    // A Unix time, in seconds or milliseconds, as a number or a text, shows in the server's form.
+    const auto seconds =
+        static_cast<int64_t>(*platform::parseDate("2016-05-03 12:34:56", "yyyy-MM-dd HH:mm:ss"));
+    for (const Json& sent : {Json(seconds), Json(seconds * 1000 + 250), Json(std::to_string(seconds)),
+                             Json(std::to_string(seconds * 1000))})
+        EXPECT_EQ(shown::serverTimeText(&sent), "2016-05-03T12:34:56") << sent.dump();
 }
 
 TEST(ShownValueTest, TextsNeverShowTheMissingMarks) {

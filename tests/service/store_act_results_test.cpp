@@ -54,6 +54,13 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
     likedComment["zan"] = 13;
     Json ownComment = comment();
     ownComment["iszancai"] = "-1";
+    // The count as the row shows it, in the server's other shapes, moves by one.
+    Json exponentComment = comment();
+    exponentComment["zan"] = "1e3";
+    Json topComment = comment();
+    topComment["zan"] = "99999999999999999999";
+    Json unlikedAtZero = likedComment;
+    unlikedAtZero["zan"] = "0";
     Json thanked = article();
     thanked["IsThank"] = "1";
     thanked["ThankUser"].push_back(thanker(30112));
@@ -119,6 +126,24 @@ TEST(ItemActRecordsTest, AnActChangesOnlyTheRecordsOfItsItemAndCountsOnce) {
          likedComment,
          true,
          {{"/iszancai", "0"}, {"/zan", "12"}}},
+        {"a comment liked whose count is written with an exponent",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         exponentComment,
+         true,
+         {{"/iszancai", "1"}, {"/zan", "1001"}}},
+        {"a comment liked whose count is past the top of the range",
+         ItemAct::commentLike("5521", true),
+         Record::comment,
+         topComment,
+         true,
+         {{"/iszancai", "1"}, {"/zan", "18446744073709551615"}}},
+        {"a comment unliked at no likes",
+         ItemAct::commentLike("5521", false),
+         Record::comment,
+         unlikedAtZero,
+         true,
+         {{"/iszancai", "0"}, {"/zan", "0"}}},
         {"a comment's like kept",
          ItemAct::commentLike("5521", true),
          Record::comment,
@@ -284,7 +309,8 @@ TEST_F(ActResultsTest, ADeleteTakenAfterAnotherAccountSignedInStillDropsTheItems
 // An own article deleted on another phone: its edit's read, or its delete's refusal and then the
 // read, finds the server saying it is gone (a text in place of the article, or an empty list):
 // its stored rows go and the delete is announced, and the caller hears the refusal with the
-// server's reason. A refusal, a reply without its record and no reply keep the rows.
+// server's reason. A refusal, a reply without its record (a blank text included: a failed read) and no
+// reply keep the rows.
 TEST_F(ActResultsTest, AnOwnArticleTheServerSaysIsGoneLeavesTheStoreAndAnyOtherEndKeepsIt) {
     const char* kNews = "/ashx/news/sys_FriendNews.ashx";
     const struct {
@@ -305,13 +331,16 @@ TEST_F(ActResultsTest, AnOwnArticleTheServerSaysIsGoneLeavesTheStoreAndAnyOtherE
          {200, R"({"code":"-1","message":"无权编辑"})"},
          "refused:无权编辑",
          false},
-        {"edit: no record", std::nullopt, {200, R"({"code":200,"datas":null})"}, "refused:", false},
+        // A reply that read nothing of the article is a failed read, never its end.
+        {"edit: no record", std::nullopt, {200, R"({"code":200,"datas":null})"}, "no reply", false},
+        {"edit: a blank text", std::nullopt, {200, R"({"code":200,"datas":""})"}, "no reply", false},
+        {"edit: a text of spaces", std::nullopt, {200, R"({"code":"200","datas":"  "})"}, "no reply", false},
         {"edit: no reply", std::nullopt, {502, ""}, "no reply", false},
-        {"edit: an empty record", std::nullopt, {200, R"({"code":200,"datas":{}})"}, "refused:", false},
+        {"edit: an empty record", std::nullopt, {200, R"({"code":200,"datas":{}})"}, "no reply", false},
         {"edit: another article's record",
          std::nullopt,
          {200, R"({"code":200,"datas":{"ID":1209,"title":"别的"}})"},
-         "refused:",
+         "no reply",
          false},
         {"edit: the article",
          std::nullopt,

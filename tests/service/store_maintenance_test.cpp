@@ -632,8 +632,10 @@ TEST_F(StoreMaintenanceTest, APendingQuestionThatNamesNoWriterIsKeptForTheAccoun
         EXPECT_EQ(manager().questionsNotSentByEarlierRun(), 1u) << c.name << ": told at launch";
         if (!c.signedInAs) {
             EXPECT_FALSE(manager().keptQuestionDraft()) << c.name;
-            User::shareUserInfo()->setUserID(std::string("501"));
+            // The next sign-in takes it; its account is known once its profile comes.
             signIn();
+            manager().saveUid();
+            User::shareUserInfo()->setUserID(std::string("501"));
         }
         auto kept = manager().keptQuestionDraft();
         ASSERT_TRUE(kept) << c.name;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/date_format.h"
+#include "service/reply_field.h"
 #include "service/service_reply.h"
 
 using platform::Json;
@@ -120,4 +126,234 @@ TEST(ServiceReplyTest, FragmentsParseButHaveNoMembers) {
     ASSERT_NE(reply.datas(), nullptr);
     EXPECT_EQ(reply.text("code"), "200");
     EXPECT_EQ(reply.text("messge"), "(null)");
+}
+
+// A row keeps a flag as "1" or "0" whatever shape it came in, so every screen that tests the row's
+// "1" reads 1, "1", true and 1.0 alike, and "0", 0 and false alike; a value no flag reader reads
+// keeps its stored text and reads as neither.
+TEST(StoredTextTest, AFlagIsKeptAsOneOrZeroWhateverItsShape) {
+    const struct {
+        const char* json;
+        const char* kept;
+    } cases[] = {
+        {"1", "1"},       {"\"1\"", "1"},     {"true", "1"},  {"1.0", "1"}, {"\"true\"", "1"},
+        {"0", "0"},       {"\"0\"", "0"},     {"false", "0"}, {"0.0", "0"}, {"\"false\"", "0"},
+        {"\"-1\"", "-1"}, {"null", "<null>"}, {"\"x\"", "x"},
+    };
+    for (const auto& c : cases) {
+        const Json value = *platform::parseJson(c.json);
+        EXPECT_EQ(storedFlagText(&value), c.kept) << c.json;
+    }
+    EXPECT_EQ(storedFlagText(nullptr), "(null)");
+}
+
+// --- the readers of a reply's fields (service/reply_field.h), each on a table of the shapes a server
+// writes a field in: the value, absent (missing, null) or unreadable, never a value made up for the
+// last two ---
+
+using replyfield::Found;
+
+using replyfield::Found;
+
+namespace replyfields {
+
+constexpr const char* kMissing = nullptr;  // the member is not there at all
+
+// What a reader gives for a JSON text (or for no member), told as the test expects it.
+template <class T>
+struct Shape {
+    const char* json;
+    Found found;
+    T value{};
+};
+
+template <class T, class Reader>
+void expectShapes(const std::vector<Shape<T>>& shapes, Reader read) {
+    for (const auto& shape : shapes) {
+        const std::string label = shape.json ? shape.json : "(missing)";
+        std::optional<Json> value;
+        if (shape.json) {
+            value = platform::parseJson(shape.json);
+            ASSERT_TRUE(value) << label;
+        }
+        const auto got = read(value ? &*value : nullptr);
+        EXPECT_EQ(got.found(), shape.found) << label;
+        if (shape.found == Found::value && got.has()) {
+            EXPECT_EQ(*got, shape.value) << label;
+        }
+        EXPECT_EQ(got.known().has_value(), shape.found == Found::value) << label;
+    }
+}
+
+}  // namespace replyfields
+
+using replyfields::expectShapes;
+using replyfields::kMissing;
+using replyfields::Shape;
+
+TEST(ReplyFieldTest, AFlagReadsAlikeFromANumberATextAndABoolean) {
+    expectShapes<bool>(
+        {
+            {"1", Found::value, true},        {"\"1\"", Found::value, true},
+            {"true", Found::value, true},     {"1.0", Found::value, true},
+            {"\"true\"", Found::value, true}, {"0", Found::value, false},
+            {"\"0\"", Found::value, false},   {"false", Found::value, false},
+            {"0.0", Found::value, false},     {"\"false\"", Found::value, false},
+            {kMissing, Found::absent},        {"null", Found::absent},
+            {"2", Found::unreadable},         {"\"-1\"", Found::unreadable},
+            {"-1", Found::unreadable},        {"\"\"", Found::unreadable},
+            {"\"yes\"", Found::unreadable},   {"\"1.0\"", Found::unreadable},
+            {"[1]", Found::unreadable},       {"{}", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::flag(v); });
+}
+
+TEST(ReplyFieldTest, ACountIsAWholeNumberBoundedToItsRange) {
+    expectShapes<int64_t>(
+        {
+            {"14", Found::value, 14},
+            {"\"14\"", Found::value, 14},
+            {"\" 14 \"", Found::value, 14},
+            {"14.0", Found::value, 14},
+            {"\"3.7\"", Found::value, 3},
+            {"\"1e3\"", Found::value, 1000},
+            {"true", Found::value, 1},
+            {"false", Found::value, 0},
+            {"0", Found::value, 0},
+            // Out of range: bounded, never undefined.
+            {"-5", Found::value, 0},
+            {"\"-5\"", Found::value, 0},
+            {"9223372036854775808", Found::value, INT64_MAX},
+            {"18446744073709551615", Found::value, INT64_MAX},
+            {"\"99999999999999999999999\"", Found::value, INT64_MAX},
+            {"1e300", Found::value, INT64_MAX},
+            {"\"1e300\"", Found::value, INT64_MAX},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"\"\"", Found::unreadable},
+            {"\"abc\"", Found::unreadable},
+            {"\"12个\"", Found::unreadable},
+            {"\"NaN\"", Found::unreadable},
+            {"[3]", Found::unreadable},
+            {"{}", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::count(v); });
+}
+
+TEST(ReplyFieldTest, AnIdKeepsEveryDigitAsSent) {
+    expectShapes<std::string>(
+        {
+            {"7", Found::value, "7"},
+            {"4294967299", Found::value, "4294967299"},
+            {"9007199254740993", Found::value, "9007199254740993"},
+            {"18446744073709551615", Found::value, "18446744073709551615"},
+            {"\"18446744073709551615\"", Found::value, "18446744073709551615"},
+            {"\"a7\"", Found::value, "a7"},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"\"\"", Found::unreadable},
+            {"\"  \"", Found::unreadable},
+            {"7.5", Found::unreadable},
+            {"true", Found::unreadable},
+            {"[7]", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::id(v); });
+    expectShapes<int64_t>(
+        {
+            {"4294967299", Found::value, 4294967299},
+            {"\"4294967299\"", Found::value, 4294967299},
+            {"\"-3\"", Found::value, -3},
+            {kMissing, Found::absent},
+            {"\"abc\"", Found::unreadable},
+            {"\"3abc\"", Found::unreadable},
+            {"18446744073709551615", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::idNumber(v); });
+}
+
+TEST(ReplyFieldTest, AnAmountOfFenReadsWithAFractionOfZerosAndNoOtherWay) {
+    expectShapes<int64_t>(
+        {
+            {"12850", Found::value, 12850},
+            {"\"12850\"", Found::value, 12850},
+            {"\"12850.00\"", Found::value, 12850},
+            {"\"880.0\"", Found::value, 880},
+            {"\"-250.00\"", Found::value, -250},
+            {"12850.0", Found::value, 12850},
+            {"0", Found::value, 0},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"\"\"", Found::unreadable},
+            {"\"12.5\"", Found::unreadable},
+            {"\"12850.01\"", Found::unreadable},
+            {"\"12元\"", Found::unreadable},
+            {"\" 12\"", Found::unreadable},
+            {"\"-\"", Found::unreadable},
+            {"true", Found::unreadable},
+            {"1e30", Found::unreadable},
+            {"[1]", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::amount(v); });
+}
+
+TEST(ReplyFieldTest, ATimeIsTheServersTextOrAUnixTimeInSecondsOrMilliseconds) {
+    const double may12 = *platform::parseDate("2016-05-12 08:55:03", "yyyy-MM-dd HH:mm:ss");
+    const std::string seconds = std::to_string(static_cast<int64_t>(may12));
+    const std::string millis = std::to_string(static_cast<int64_t>(may12) * 1000 + 357);
+    const std::string secondsText = "\"" + seconds + "\"", millisText = "\"" + millis + "\"";
+    expectShapes<double>(
+        {
+            {"\"2016-05-12T08:55:03\"", Found::value, may12},
+            {"\"2016-05-12 08:55:03\"", Found::value, may12},
+            {"\"2016-05-12T08:55:03.357\"", Found::value, may12},
+            {seconds.c_str(), Found::value, may12},
+            {millis.c_str(), Found::value, may12},
+            {secondsText.c_str(), Found::value, may12},
+            {millisText.c_str(), Found::value, may12},
+            {kMissing, Found::absent},
+            {"null", Found::absent},
+            {"\"2016/05/12 08:55:03\"", Found::unreadable},
+            {"\"昨天\"", Found::unreadable},
+            {"\"\"", Found::unreadable},
+            {"0", Found::unreadable},
+            {"\"12345\"", Found::unreadable},
+            {"1463014503.5", Found::unreadable},
+            {"true", Found::unreadable},
+        },
+        [](const Json* v) { return replyfield::time(v); });
+    // A time kept as stored text reads the same way; the stored forms of nothing are absent.
+    EXPECT_EQ(replyfield::time(std::string_view(millis)).known(), may12);
+    for (const char* none : {"", "(null)", "<null>"})
+        EXPECT_TRUE(replyfield::time(std::string_view(none)).isAbsent());
+}
+
+TEST(ReplyFieldTest, AListOrARecordIsWhatTheReplyCarriesUnderDatas) {
+    const struct {
+        const char* reply;
+        Found list;
+        Found record;
+    } shapes[] = {
+        {R"({"code":200,"datas":[]})", Found::value, Found::unreadable},
+        {R"({"code":"200","datas":[{"ID":1}]})", Found::value, Found::unreadable},
+        {R"({"datas":{"ID":1}})", Found::unreadable, Found::value},
+        {R"({"code":200,"datas":{}})", Found::unreadable, Found::value},
+        {R"({"code":200,"datas":null})", Found::absent, Found::absent},
+        {R"({"code":200})", Found::absent, Found::absent},
+        {R"({"code":200,"datas":""})", Found::unreadable, Found::unreadable},
+        {R"({"code":200,"datas":"false"})", Found::unreadable, Found::unreadable},
+        // A refusal carries nothing, whatever it holds.
+        {R"({"code":500,"datas":[]})", Found::absent, Found::absent},
+        {R"({"code":500,"datas":{"ID":1}})", Found::absent, Found::absent},
+        {R"([1,2])", Found::absent, Found::absent},
+    };
+    for (const auto& shape : shapes) {
+        const auto reply = platform::parseJson(shape.reply);
+        ASSERT_TRUE(reply) << shape.reply;
+        EXPECT_EQ(replyfield::list(&*reply).found(), shape.list) << shape.reply;
+        EXPECT_EQ(replyfield::record(&*reply).found(), shape.record) << shape.reply;
+    }
+    const auto inner = platform::parseJson(R"({"code":200,"datas":{"ds":[{"ID":1}],"other":3}})");
+    EXPECT_TRUE(replyfield::list(&*inner, "ds").has());
+    EXPECT_TRUE(replyfield::list(&*inner, "other").isUnreadable());
+    EXPECT_TRUE(replyfield::list(&*inner, "none").isAbsent());
 }

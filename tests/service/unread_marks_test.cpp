@@ -184,6 +184,65 @@ TEST_F(UnreadSinkTest, TheCircleCountIsTakenOnlyFromAReplyThatSendsOne) {
     EXPECT_EQ(takeCalls(), (Calls{"icon 0", "tab 3 -"}));
 }
 
+// The messages counts are taken only from a reply that carries them: one that carries none
+// (`data` empty, or counts that are no numbers) or a refusal, whatever its `data`, changes no count
+// and no dot, and the 消息 badge shows the total kept; a count it leaves out keeps its value, and one
+// far out of range is bounded.
+TEST_F(UnreadSinkTest, TheMessagesCountsAreTakenOnlyFromAReplyThatCarriesThem) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    server().setReply("/ashx/sys/sys_message.ashx", "message",
+                      R"({"code":200,"data":{"chat":4,"tz":10,"yq":0,"zan":0,"gz":0}})");
+    unread_->getUnReadCount();
+    settleRequests();
+    ASSERT_EQ(unread_->unReadMessageCount(), 14);
+    takeCalls();
+    const struct {
+        const char* body;
+        Calls calls;
+    } cases[] = {
+        {R"({"code":200,"data":{}})", {"tab 2 14"}},
+        {R"({"code":200,"data":{"chat":"abc","tz":null,"yq":[1]}})", {"tab 2 14"}},
+        {R"({"code":200})", {}},
+        {R"({"code":"500","message":"系统繁忙","data":{}})", {}},
+        {R"({"code":"500","data":{"chat":0,"tz":0,"yq":0,"zan":0,"gz":0}})", {}},
+    };
+    for (const auto& [body, calls] : cases) {
+        SCOPED_TRACE(body);
+        server().setReply("/ashx/sys/sys_message.ashx", "message", body);
+        unread_->getUnReadCount();
+        settleRequests();
+        EXPECT_EQ(unread_->unReadMessageCount(), 14);
+        EXPECT_EQ(unread_->noteUnReadMessages(), 10);
+        EXPECT_EQ(unread_->chatUnReadMessages(), 4);
+        EXPECT_EQ(takeCalls(), calls);
+    }
+    // Only the notices counted: the chats keep their 4.
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"2"}})");
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(unread_->chatUnReadMessages(), 4);
+    EXPECT_EQ(unread_->unReadMessageCount(), 6);
+    // Counts past any real one: bounded, never wrapped or undefined, and so are their sum, the icon's
+    // total with the circle's and a push on top.
+    constexpr int64_t kMost = 1'000'000'000'000;
+    server().setReply(
+        "/ashx/sys/sys_message.ashx", "message",
+        R"({"code":200,"data":{"chat":9223372036854775808,"tz":"99999999999999999999","yq":1e300,"zan":-3,"gz":0}})");
+    server().setReply("/ashx/news/sys_FriendNews.ashx", "count",
+                      R"({"code":200,"datas":18446744073709551615})");
+    unread_->getUnReadCount();
+    unread_->getUnReadGroupCount();
+    settleRequests();
+    EXPECT_EQ(unread_->chatUnReadMessages(), kMost);
+    EXPECT_EQ(unread_->noteUnReadMessages(), kMost);
+    EXPECT_EQ(unread_->inviteUnReadMessages(), kMost);
+    EXPECT_EQ(unread_->zanUnReadMessages(), 0);
+    EXPECT_EQ(unread_->unReadMessageCount(), 3 * kMost);
+    EXPECT_EQ(unread_->unReadGroupCount(), kMost);
+    unread_->setUnReadMessageCount(unread_->unReadMessageCount() + 1);
+    EXPECT_EQ(takeCalls().back(), "icon " + std::to_string(4 * kMost + 1));
+}
+
 // A change of sign-in, as saveUid announces it, takes what was counted and loaded for the sign-in
 // that ended: A's counts and badges are not B's, and no list counts as loaded for B. The ask-expert
 // total and the new-question dot are not a sign-in's and stay.
@@ -265,4 +324,75 @@ TEST_F(UnreadSinkTest, CountRepliesOfASignInThatEndedNeverReachTheNextAccountsIc
     const Calls calls = takeCalls();
     ASSERT_NE(std::find(calls.begin(), calls.end(), "icon 1"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "icon 9"), calls.end());
+}
+
+// The messages tab visited again while its count read is out (a slow server) sends no second read:
+// the read out answers for the visit. Once it is answered, the next visit reads again.
+TEST_F(UnreadSinkTest, AVisitWhileTheCountReadIsOutSendsNoSecondRead) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    unread_->getUnReadCount();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    for (int visit = 0; visit < 4; ++visit) unread_->getUnReadCount();
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 1u);
+    EXPECT_EQ(unread_->unReadMessageCount(), 4);
+    unread_->getUnReadCount();
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 2u);
+}
+
+// Two count reads out at once (a visit's, then one after a message was marked read): whatever order
+// their replies come in, the counts shown are those of the later ask. An older count landing last
+// changes nothing.
+TEST_F(UnreadSinkTest, ACountAskedBeforeTheOneShownChangesNothing) {
+    RequestManager::shareWithMessagesManager()->setUid("key-4");
+    for (bool olderLast : {true, false}) {
+        SCOPED_TRACE(olderLast ? "older last" : "older first");
+        unread_->cleanUnReadMessage();
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":18}})"});
+        server().setNextReply("/ashx/sys/sys_message.ashx", "message",
+                              {200, R"({"code":200,"data":{"chat":11}})"});
+        const size_t held = server().heldCount();
+        server().holdReplies(true);
+        unread_->getUnReadCount();
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        unread_->getUnReadCountAfterChange();
+        ASSERT_TRUE(server().waitForHeld(held + 2));
+        server().release(olderLast ? held + 1 : held);
+        ASSERT_TRUE(runUntil([&] { return unread_->unReadMessageCount() != 0; }));
+        server().holdReplies(false);
+        settleRequests();
+        EXPECT_EQ(unread_->unReadMessageCount(), 11);
+        EXPECT_EQ(unread_->chatUnReadMessages(), 11);
+    }
+}
+
+// The same account signed in again (a new login) while the ended login's count read is out: that
+// read's answer is dropped with its login, so the new login's visit reads for itself and its count
+// shows. Reads are kept to one at a time per login, not per account.
+TEST_F(UnreadSinkTest, AVisitOfTheSameAccountSignedInAgainReadsWhileTheEndedLoginsReadIsOut) {
+    auto& manager = *RequestManager::shareWithMessagesManager();
+    manager.setUID(std::string("10001"));
+    manager.setUid(std::string("key-a"));
+    manager.saveUid();
+    server().setReply("/ashx/sys/sys_message.ashx", "message", R"({"code":200,"data":{"tz":"4"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    unread_->getUnReadCount();
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+
+    manager.setUid(std::string("key-a2"));
+    manager.saveUid();
+    unread_->getUnReadCount();
+    server().holdReplies(false);
+    settleRequests();
+    EXPECT_EQ(server().requestsTo("/ashx/sys/sys_message.ashx", "message").size(), 2u);
+    EXPECT_EQ(unread_->unReadMessageCount(), 4);
 }

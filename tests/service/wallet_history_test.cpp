@@ -245,6 +245,8 @@ TEST(WalletHistoryRowsTest, AmountsInEveryKindOfRow) {
         {"5", "0.05元", "-0.05元", "+0.05元", "-0.05元"},
         {"100", "1.00元", "-1.00元", "+1.00元", "-1.00元"},
         {"\"250\"", "2.50元", "-2.50元", "+2.50元", "-2.50元"},
+        // Fen written with a fraction of zeros are those fen.
+        {"\"880.00\"", "8.80元", "-8.80元", "+8.80元", "-8.80元"},
         {"0", "0.00元", "-0.00元", "+0.00元", "-0.00元"},
         {"500000000000", "5000000000.00元", "-5000000000.00元", "+5000000000.00元", "-5000000000.00元"},
         // No amount sent, no sum shown: never 0.00元 for money the server did not report.
@@ -252,6 +254,7 @@ TEST(WalletHistoryRowsTest, AmountsInEveryKindOfRow) {
         {"null", nullptr, nullptr, nullptr, nullptr},
         {"\"\"", nullptr, nullptr, nullptr, nullptr},
         {"\"十元\"", nullptr, nullptr, nullptr, nullptr},
+        {"\"880.50\"", nullptr, nullptr, nullptr, nullptr},
         {"[100]", nullptr, nullptr, nullptr, nullptr},
     };
     auto shown = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };

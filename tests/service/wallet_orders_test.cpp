@@ -13,7 +13,10 @@
 #include "platform/net/http_client.h"
 #include "platform/wechat/chat_app.h"
 #include "service/money_amount.h"
+#include "service/order_reply.h"
+#include "service/payment_outcome.h"
 #include "service/request_failure.h"
+#include "service/service_reply.h"
 #include "service/vk_wallet_manager.h"
 #include "tests/service/wallet_fixture.h"
 
@@ -78,6 +81,29 @@ TEST_F(WalletOrdersTest, WalletInfoHandsOverTheWholeReplyThenYes) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "POST");
     EXPECT_EQ(sent[0].param("key"), kKey);
+}
+
+// A wallet record is the signed-in account's, as its profile is: one naming another account's
+// `UserID` is no read of this wallet, whatever balance it carries.
+TEST_F(WalletOrdersTest, AWalletRecordOfAnotherAccountIsAFailedRead) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* userID;
+        bool read;
+    } cases[] = {{R"("10001")", true}, {"10001", true},       {"null", true},  {R"("")", true},
+                 {"0", true},          {R"("20002")", false}, {"20002", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userID);
+        server().setReply(
+            kWallet, "info",
+            std::string(R"({"code":200,"NeedPwd":"0","datas":{"MyFee":5000000,"IsBindWx":"1",)") +
+                R"("UserID":)" + c.userID + "}}");
+        WalletCalls calls;
+        manager().requestMyMoneyBlockHandelMessageDic_BlockHandleIsSuccess(calls.payload(), calls.flag());
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.read ? "pf" : "f");
+        EXPECT_EQ(calls.flags, std::vector<bool>{c.read});
+    }
 }
 
 TEST_F(WalletOrdersTest, WalletInfoSignedOutFailsAtOnceWithoutARequest) {
@@ -232,7 +258,7 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
          "余额不足"},
         {"refused without a text", {200, R"({"code":"500","message":7})"}, RequestFailure::Kind::Refused, ""},
         {"HTTP 500", status(500), RequestFailure::Kind::NoReply, ""},
-        {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1"}})"}, std::nullopt, ""},
+        {"made", {200, R"({"code":200,"datas":{"PaySN":"HB1","Money":280}})"}, std::nullopt, ""},
     };
     // A red packet of 2.80 for answer 7001; a failure is told into `failures`.
     auto submitHeart = [this](WalletCalls& calls, std::vector<RequestFailure>& failures) {
@@ -268,6 +294,98 @@ TEST_F(WalletOrdersTest, AnOrderNotMadeTellsWhyWhenAsked) {
     settle();
     EXPECT_TRUE(calls.flags.empty());
     EXPECT_TRUE(failures.empty());
+}
+
+// An order reply is taken only for the order chosen: another amount, receiver, title or account is
+// another order, refused in our words, with NO first; a recharge keeps no number of it.
+TEST_F(WalletOrdersTest, AnOrderReplyForAnotherOrderIsRefusedInOurWords) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* action;
+        const char* datas;
+        bool taken;
+    } cases[] = {
+        {"the red packet chosen", "heart",
+         R"({"PaySN":"HB1","Money":980,"FUserID":30012,"UserID":10001,"PayTitle":"谢谢专家"})", true},
+        {"a red packet of 980.00", "heart", R"({"PaySN":"HB1","Money":98000,"PayTitle":"感谢李四解答"})",
+         false},
+        {"a red packet with no amount", "heart", R"({"PaySN":"HB1"})", false},
+        {"another expert's red packet", "heart", R"({"PaySN":"HB1","Money":980,"FUserID":"30020"})", false},
+        {"another message's red packet", "heart", R"({"PaySN":"HB1","Money":980,"PayTitle":"玉米蚜虫"})",
+         false},
+        {"another account's red packet", "heart", R"({"PaySN":"HB1","Money":980,"UserID":"20002"})", false},
+        {"the recharge chosen", "usercz", R"({"PaySN":"CZ1","Money":"1250","PayTitle":"岚禾钱包充值"})",
+         true},
+        {"a recharge of another amount", "usercz", R"({"PaySN":"CZ1","Money":125000})", false},
+        {"another account's recharge", "usercz", R"({"PaySN":"CZ1","Money":1250,"UserID":20002})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storePaySN("CZ-OLD");
+        server().setReply(kWalletOrder, c.action, std::string(R"({"code":200,"datas":)") + c.datas + "}");
+        WalletCalls calls;
+        std::vector<RequestFailure> failures;
+        auto failed = [&failures](const RequestFailure& failure) { failures.push_back(failure); };
+        if (std::string(c.action) == "heart")
+            manager()
+                .requestToSubmitMyHeartWithPersonID_MoneyCount_Message_QustionID_ReplyID_BlockHandelMessageDic_BlockHandleIsSuccess(
+                    "30012", 980, std::string("谢谢专家"), "9001", "7001", calls.payload(), calls.flag(),
+                    failed);
+        else
+            manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+                1250, calls.payload(), calls.flag(), failed);
+        waitFor(calls);
+        loop().runUntilIdle();
+        EXPECT_EQ(calls.order, c.taken ? "pf" : "f");
+        ASSERT_EQ(failures.size(), c.taken ? 0u : 1u);
+        if (!c.taken) {
+            EXPECT_TRUE(isNotTheOrderChosen(failures[0]));
+            EXPECT_EQ(failures[0].message, kNotTheOrderChosen);
+        }
+        if (std::string(c.action) == "usercz")
+            EXPECT_EQ(storedPaySN(), c.taken ? std::optional<std::string>("CZ1") : std::nullopt);
+        else
+            EXPECT_EQ(storedPaySN(), "CZ-OLD") << "a red-packet order keeps no number";
+    }
+}
+
+// Pay parameters that name another order (its number, amount or account) than the one chosen hand
+// nothing to the chat app and keep no payment waiting: the failure block says why.
+TEST_F(WalletOrdersTest, PayParametersOfAnotherOrderAreNotHandedOver) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* what;
+        const char* named;
+        bool handedOver;
+    } cases[] = {
+        // Those refused first: until one is handed over, no payment is kept.
+        {"another order's number", R"("PaySN":"CZ8",)", false},
+        {"another amount", R"("Money":"125000",)", false},
+        {"another account", R"("UserID":20002,)", false},
+        {"naming nothing more", "", true},
+        {"naming the order paid", R"("PaySN":"CZ7","Money":1250,"UserID":"10001",)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(kWalletOrder, "pay",
+                          std::string(R"({"code":200,"datas":{)") + c.named +
+                              R"("Partnerid":"1","Prepayid":"wx1","Noncestr":"n","Timestamp":"1",)"
+                              R"("Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ7", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge, {}, {},
+            OrderChosen{1250, "10001", "", "", ""});
+        waitFor(calls);
+        EXPECT_EQ(calls.order, c.handedOver ? "f" : "e");
+        EXPECT_EQ(platform::ChatApp::sentRequests().size(), c.handedOver ? 1u : 0u);
+        if (!c.handedOver) {
+            EXPECT_TRUE(calls.errors.at(0).is(OrderReplyErrorCode::NotTheOrderChosen));
+            EXPECT_EQ(calls.errors.at(0).description, kNotTheOrderChosen);
+            EXPECT_TRUE(chatrequests::paymentsOutcomeNotKnown("10001").empty()) << "a payment waits";
+        }
+    }
 }
 
 TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndTheCancel) {
@@ -310,14 +428,20 @@ TEST_F(WalletOrdersTest, RechargeSendsFenAndKeepsTheOrderNumberForTheCheckAndThe
 }
 
 TEST_F(WalletOrdersTest, ARechargeWithoutOrderNumberLeavesNoStaleNumber) {
-    storePaySN("CZ-OLD");
-    server().setReply(kWalletOrder, "usercz", R"({"code":"200","datas":{"PaySN":null}})");
-    WalletCalls recharge;
-    manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
-        100, recharge.payload(), recharge.flag());
-    waitFor(recharge);
-    EXPECT_EQ(recharge.flags, std::vector<bool>{true});
-    EXPECT_FALSE(storedPaySN());
+    // No number, or one that is no order's number: a blank text, a number past 64 bits (its digits
+    // lost on the way) or one with a fraction.
+    for (const char* paySN : {"null", R"("")", R"("  ")", "20160512102233000001", "12.5"}) {
+        SCOPED_TRACE(paySN);
+        storePaySN("CZ-OLD");
+        server().setReply(kWalletOrder, "usercz",
+                          std::string(R"({"code":"200","datas":{"Money":100,"PaySN":)") + paySN + "}}");
+        WalletCalls recharge;
+        manager().requestToSubmitRechargeMessageWithMoney_BlockHandelMessageDic_BlockHandleIsSuccess(
+            100, recharge.payload(), recharge.flag());
+        waitFor(recharge);
+        EXPECT_EQ(recharge.flags, std::vector<bool>{true});
+        EXPECT_FALSE(storedPaySN());
+    }
 }
 
 TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSayNo) {
@@ -332,10 +456,11 @@ TEST_F(WalletOrdersTest, WithoutAStoredOrderNumberCheckAndCancelSendNothingAndSa
     EXPECT_TRUE(appRequests().empty());
 }
 
-TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedReply) {
+TEST_F(WalletOrdersTest, PaymentCheckSaysPaidOrNotPaidOnlyForAFlagThatSaysSoAndNothingOtherwise) {
     storePaySN("CZ201605120001");
-    // The server sends the paid flag as the number 1 or the text "1", as it sends its other flags.
-    // A refused reply says nothing about the payment: no block, so no "支付失败" for a failed check.
+    // The server sends the paid flag as the number 1 or the text "1" (true too), and not paid as 0,
+    // "0" or false. Any other flag, and a refused reply, says nothing about the payment: no block, so
+    // no "支付失败" for a check that could not tell, and the order is checked again.
     const struct {
         const char* body;
         std::vector<bool> flags;
@@ -344,16 +469,20 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedRe
         {R"({"code":"200","datas":1})", {true}},
         {R"({"code":200,"message":"支付成功","datas":"1"})", {true}},
         {R"({"code":"200","datas":1.0})", {true}},
+        {R"({"code":200,"datas":true})", {true}},
         {R"({"code":200,"datas":0})", {false}},
         {R"({"code":200,"datas":"0"})", {false}},
-        {R"({"code":200,"datas":""})", {false}},
-        {R"({"code":200,"datas":"2"})", {false}},
-        {R"({"code":200,"datas":"1.0"})", {false}},
-        {R"({"code":200,"datas":" 1"})", {false}},
-        {R"({"code":200,"datas":null})", {false}},
-        {R"({"code":200,"datas":["1"]})", {false}},
-        {R"({"code":200,"datas":{"1":1}})", {false}},
-        {R"({"code":200})", {false}},
+        {R"({"code":200,"datas":false})", {false}},
+        {R"({"code":200,"datas":""})", {}},
+        {R"({"code":200,"datas":"2"})", {}},
+        {R"({"code":200,"datas":2})", {}},
+        {R"({"code":200,"datas":"true"})", {}},
+        {R"({"code":200,"datas":"1.0"})", {}},
+        {R"({"code":200,"datas":" 1"})", {}},
+        {R"({"code":200,"datas":null})", {}},
+        {R"({"code":200,"datas":["1"]})", {}},
+        {R"({"code":200,"datas":{"1":1}})", {}},
+        {R"({"code":200})", {}},
         {R"({"code":"-100","datas":1})", {}},
         {R"({"code":500,"datas":"1"})", {}},
     };
@@ -364,6 +493,21 @@ TEST_F(WalletOrdersTest, PaymentCheckIsYesOnlyForTheFlagOneAndSilentOnARefusedRe
         settle();
         EXPECT_EQ(calls.order, c.flags.empty() ? "" : "f") << c.body;
         EXPECT_EQ(calls.flags, c.flags) << c.body;
+        // The check of an order by its number hands a reply that says neither to `refused`: a "200"
+        // as a reply that brought no answer, any other as the refusal it is.
+        server().setReply(kWalletOrder, "ckcc", c.body);
+        WalletCalls byNumber;
+        std::vector<RequestFailure> refused;
+        manager().validateWxPayResultWithPaySN_BlockHandelSuccess_failure(
+            "CZ201605120001", byNumber.flag(), byNumber.failure(),
+            [&refused](const RequestFailure& failure) { refused.push_back(failure); });
+        settle();
+        EXPECT_EQ(byNumber.flags, c.flags) << c.body;
+        ASSERT_EQ(refused.size(), c.flags.empty() ? 1u : 0u) << c.body;
+        const bool passes = platform::storedText(*platform::parseJson(c.body), "code") == "200";
+        if (!refused.empty()) {
+            EXPECT_EQ(refused[0].isRefusal(), !passes) << c.body;
+        }
     }
 }
 
@@ -394,7 +538,7 @@ TEST_F(WalletOrdersTest, CheckAndCancelHandTransportFailuresToTheFailureBlock) {
 TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatApp) {
     server().setReply(kWalletOrder, "pay", R"({"code":"200","datas":{
         "Partnerid":"1900000109","Prepayid":"wx201605121022331234","Noncestr":"5K8264ILTKCH16CQ",
-        "Timestamp":"3000000000","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
+        "Timestamp":"1463019753","Package":"Sign=WXPay","Sign":"C380BEC2BFD727A4B6845133519F3AD6"}})");
     WalletCalls calls;
     manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
         "CZ201605120001", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
@@ -408,8 +552,7 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(pay->partnerId, "1900000109");
     EXPECT_EQ(pay->prepayId, "wx201605121022331234");
     EXPECT_EQ(pay->nonceStr, "5K8264ILTKCH16CQ");
-    // Read as a 32-bit integer: a text past its range stops at the range's end.
-    EXPECT_EQ(pay->timeStamp, 2147483647u);
+    EXPECT_EQ(pay->timeStamp, 1463019753);
     EXPECT_EQ(pay->package, "Sign=WXPay");
     EXPECT_EQ(pay->sign, "C380BEC2BFD727A4B6845133519F3AD6");
 
@@ -418,6 +561,36 @@ TEST_F(WalletOrdersTest, PayInfoBuildsThePayRequestFromDatasAndHandsItToTheChatA
     EXPECT_EQ(asked[0].method, "GET");
     EXPECT_EQ(asked[0].query,
               (platform::Parameters{{"action", "pay"}, {"key", kKey}, {"paysn", "CZ201605120001"}}));
+}
+
+// The time stamp goes to the chat app as the server sent it: past 2038, or in milliseconds, whole.
+TEST_F(WalletOrdersTest, PayInfoTimestampIsReadWhole) {
+    const struct {
+        const char* sent;
+        int64_t read;
+    } cases[] = {
+        {R"("1463019753")", 1463019753},
+        {"1463019753", 1463019753},
+        {R"("3000000000")", 3000000000},
+        {"4102444800", 4102444800},
+        {R"("1463019753000")", 1463019753000},
+        {"1463019753000", 1463019753000},
+        {"2147483648", 2147483648},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        platform::ChatApp::clearSentRequests();
+        server().setReply(
+            kWalletOrder, "pay",
+            std::string(R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)") +
+                R"("Timestamp":)" + c.sent + R"(,"Package":"Sign=WXPay","Sign":"S"}})");
+        WalletCalls calls;
+        manager().requestWxPayInfomationWithPaySn_withPayType_BlockHandelSuccess_BlockHandelFailure(
+            "CZ1", std::nullopt, calls.flag(), calls.failure(), chatrequests::PaymentKind::recharge);
+        waitFor(calls);
+        ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
+        EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, c.read);
+    }
 }
 
 TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
@@ -430,8 +603,7 @@ TEST_F(WalletOrdersTest, PayInfoNumericTimestampAndPayType) {
     waitFor(calls);
     EXPECT_EQ(calls.flags, std::vector<bool>{true});
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
-    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
-              1463024553u);
+    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, 1463024553);
     auto asked = server().requestsTo(kWalletOrder, "pay");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].param("paysn"), "HB201605120007");
@@ -448,7 +620,29 @@ TEST_F(WalletOrdersTest, PayInfoThatIsNotAcceptedSendsNothingToTheChatApp) {
         {"refused", {200, R"({"code":"-100","datas":{"Partnerid":"1900000109"}})"}, true, "f"},
         {"no pay parameters", {200, R"({"code":200,"datas":"订单不存在"})"}, true, "f"},
         {"HTTP 500", status(500), true, "e"},
-        {"chat app not installed", {200, R"({"code":200,"datas":{"Prepayid":"wx1"}})"}, false, "f"},
+        {"chat app not installed",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":1463019753}})"},
+         false,
+         "f"},
+        // A time stamp that is not sent whole is none the server signed: no request, never a stamp of 0.
+        {"no time stamp", {200, R"({"code":200,"datas":{"Prepayid":"wx1","Sign":"S"}})"}, true, "f"},
+        {"a null time stamp",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":null}})"},
+         true,
+         "f"},
+        {"a time stamp in words",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":"刚刚"}})"},
+         true,
+         "f"},
+        {"a blank time stamp", {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":""}})"}, true, "f"},
+        {"a time stamp with a fraction",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":1463019753.5}})"},
+         true,
+         "f"},
+        {"a time stamp past 64 bits",
+         {200, R"({"code":200,"datas":{"Prepayid":"wx1","Timestamp":"99999999999999999999"}})"},
+         true,
+         "f"},
     };
     for (const auto& c : cases) {
         platform::Settings::shared().set("wechatInstalled", c.installed ? "1" : "0");
@@ -696,8 +890,9 @@ TEST_F(WalletOrdersTest, APaymentStampedAheadOfTheClockHasADayFromTheLaunchThatR
 }
 
 // The end of a sign-in ends every wait for a result of the chat app, but a payment it already called
-// paid stays owed its check, to its payer alone, across a kill too.
-TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
+// paid, and one whose result never came (its outcome not known), stay owed their check, to their
+// payer alone, across a kill too.
+TEST_F(WalletOrdersTest, APaymentNotKnownStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUID(std::string("10001"));
     manager().saveUid();
     handOver("CZ201605120001");
@@ -706,16 +901,17 @@ TEST_F(WalletOrdersTest, APaidPaymentStaysOwedToItsPayerWhenItsSignInEnds) {
     manager().setUid(std::nullopt);
     manager().saveUid();
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    const std::vector<std::string> both{"CZ201605120001", "CZ201605120002"};
+    EXPECT_EQ(owingCheck("10001"), both);
     for (const char* other : {"", "20002"}) EXPECT_TRUE(owingCheck(other).empty()) << other;
-    // No result is waited for: neither payment is answered, the one that owes its check stays owed.
+    // No result is waited for: neither payment is answered, and both stay owed.
     EXPECT_FALSE(chatrequests::takePaidResult("10001"));
     EXPECT_FALSE(chatrequests::takePayResult("10001"));
     killed();
-    EXPECT_EQ(owingCheck("10001"), std::vector<std::string>{"CZ201605120001"});
+    EXPECT_EQ(owingCheck("10001"), both);
 }
 
-TEST_F(WalletOrdersTest, APaymentHandedOverIsForgottenWhenItsSignInEnds) {
+TEST_F(WalletOrdersTest, APaymentHandedOverTakesNoResultOnceItsSignInEnds) {
     manager().saveUid();  // the sign-in the payment is made under
     server().setReply(kWalletOrder, "pay",
                       R"({"code":200,"datas":{"Partnerid":"1","Prepayid":"wx1","Noncestr":"n",)"
@@ -1101,6 +1297,111 @@ TEST_F(WalletOrdersTest, AWalletPaymentThatWentOutWithoutAnAnswerHasAnOutcomeNot
     }
 }
 
+// A wallet payment's reply is paid ("200"), refused (a code the server refuses with: negative, or 400
+// to 599), or neither: no code, null, a text that is no number, a code the app does not know. That one
+// is an outcome not known, as no reply is: never "not paid".
+TEST_F(WalletOrdersTest, AWalletPaymentsReplyThatIsNeitherSuccessNorRefusalHasAnOutcomeNotKnown) {
+    enum class End { paid, refused, notKnown };
+    const struct {
+        const char* body;
+        End end;
+    } cases[] = {
+        {R"({"code":200,"message":"支付成功"})", End::paid},
+        {R"({"code":"200"})", End::paid},
+        {R"({"code":"-1","message":"余额不足"})", End::refused},
+        {R"({"code":-100})", End::refused},
+        {R"({"code":"500","message":"交易密码错误"})", End::refused},
+        {R"({"code":403})", End::refused},
+        {R"({})", End::notKnown},
+        {R"({"message":"支付失败"})", End::notKnown},
+        {R"({"code":null})", End::notKnown},
+        {R"({"code":""})", End::notKnown},
+        {R"({"code":"behind"})", End::notKnown},
+        {R"({"code":"201"})", End::notKnown},
+        {R"({"code":300})", End::notKnown},
+        {R"({"code":true})", End::notKnown},
+        {R"({"code":{"value":500}})", End::notKnown},
+        {R"({"code":66666666666666666666})", End::notKnown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server().setReply(kWalletOrder, "qbpay", c.body);
+        VKWalletManager::shareWalletManager()->setWalletMoney(std::string("￥128.50"));
+        std::vector<bool> flags;
+        std::vector<RequestFailure> refused;
+        int unknown = 0;
+        bool done = false;
+        manager().requestChangePayWithPaySN_withPayPwd_BlockHandelSuccess(
+            std::string("SN1"), "135790",
+            [&](bool ok) {
+                flags.push_back(ok);
+                done = true;
+            },
+            [&] {
+                ++unknown;
+                done = true;
+            },
+            [&](const RequestFailure& failure) { refused.push_back(failure); });
+        loop().runUntil([&done] { return done; });
+        loop().runUntilIdle();
+        EXPECT_EQ(unknown, c.end == End::notKnown ? 1 : 0);
+        EXPECT_EQ(flags,
+                  c.end == End::notKnown ? std::vector<bool>{} : std::vector<bool>{c.end == End::paid});
+        EXPECT_EQ(refused.size(), c.end == End::refused ? 1u : 0u);
+        // Money may have left unless the server refused the payment.
+        EXPECT_EQ(VKWalletManager::shareWalletManager()->walletMoney().has_value(), c.end == End::refused);
+    }
+}
+
+// A withdrawal's reply is read as a wallet payment's: one that is neither a success nor a refusal
+// (no code, a text that is no number, a code the app does not know) is an outcome not known, never a
+// failed withdrawal that lets the user withdraw the same money again.
+TEST_F(WalletOrdersTest, AWithdrawalsReplyThatIsNeitherSuccessNorRefusalHasAnOutcomeNotKnown) {
+    enum class End { done, refused, notKnown };
+    const struct {
+        const char* body;
+        End end;
+    } cases[] = {
+        {R"({"code":200,"message":"提现申请已提交"})", End::done},
+        {R"({"code":"-3","message":"交易密码错误"})", End::refused},
+        {R"({"code":500})", End::refused},
+        {R"({})", End::notKnown},
+        {R"({"message":"提现失败"})", End::notKnown},
+        {R"({"code":null})", End::notKnown},
+        {R"({"code":"behind"})", End::notKnown},
+        {R"({"code":"201"})", End::notKnown},
+        {R"({"code":{"value":500}})", End::notKnown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server().setReply(kWalletOrder, "usertx", c.body);
+        VKWalletManager::shareWalletManager()->setWalletMoney(std::string("￥128.50"));
+        std::vector<bool> flags;
+        std::vector<std::string> messages;
+        int unknown = 0;
+        bool done = false;
+        manager().requestCashinWithMoney_withPayPwd_BlockHandelSuccess_BlockHandleErrorMessage(
+            100, "135790",
+            [&](bool ok) {
+                flags.push_back(ok);
+                done = true;
+            },
+            [&](const std::string& message) { messages.push_back(message); },
+            [&] {
+                ++unknown;
+                done = true;
+            });
+        loop().runUntil([&done] { return done; });
+        loop().runUntilIdle();
+        EXPECT_EQ(unknown, c.end == End::notKnown ? 1 : 0);
+        EXPECT_EQ(flags,
+                  c.end == End::notKnown ? std::vector<bool>{} : std::vector<bool>{c.end == End::done});
+        EXPECT_EQ(messages.size(), c.end == End::notKnown ? 0u : 1u);
+        // Money may have left unless the server refused the withdrawal.
+        EXPECT_EQ(VKWalletManager::shareWalletManager()->walletMoney().has_value(), c.end == End::refused);
+    }
+}
+
 // A full disk cannot keep the payment's record: it is not handed to the chat app (a kill would lose
 // its answer and its check), and the failure says why.
 TEST_F(WalletOrdersTest, APaymentWhoseRecordCannotBeKeptIsNotHandedOver) {
@@ -1211,3 +1512,221 @@ TEST_F(WalletOrdersTest, APaymentMadeBeforeTheAccountIdWasKnownStaysTheSignInsOn
     EXPECT_TRUE(owingCheck("").empty());
     EXPECT_TRUE(owingCheck("20002").empty());
 }
+
+// --- the one check of an order's replies: a record is taken only for the order the user chose ---
+
+namespace {
+
+// A red packet of 9.80 to expert 30012, with a message, asked by account 10001.
+const OrderChosen kChosenRedPacket{980, "10001", "30012", "黄瓜霜霉病好了，谢谢专家", ""};
+// A recharge of 50.00 by account 10001, whose number is known (pay parameters).
+const OrderChosen kChosenRecharge{5000, "10001", "", "", "CZ201605120001"};
+
+struct OrderRecordCase {
+    const char* what;
+    const char* record;
+    bool taken;
+};
+
+void expectOrderVerdicts(const OrderRecordCase* begin, const OrderRecordCase* end, const OrderChosen& chosen,
+                         bool (*check)(const platform::Json*, const OrderChosen&)) {
+    for (const OrderRecordCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->what);
+        const auto record = platform::parseJson(c->record);
+        ASSERT_TRUE(record) << c->record;
+        EXPECT_EQ(check(&*record, chosen), c->taken) << c->record;
+    }
+}
+
+}  // namespace
+
+TEST(OrderReplyTest, ARedPacketOrderIsTakenOnlyForTheAmountReceiverTitleAndAccountChosen) {
+    const OrderRecordCase cases[] = {
+        {"the order chosen", R"({"PaySN":"HB1","Money":980})", true},
+        {"the amount as a text", R"({"PaySN":"HB1","Money":"980"})", true},
+        {"every field named and chosen",
+         R"({"PaySN":"HB1","Money":980,"FUserID":30012,"UserID":"10001","PayTitle":"黄瓜霜霉病好了，谢谢专家"})",
+         true},
+        {"a title that holds the message",
+         R"({"PaySN":"HB1","Money":980,"PayTitle":"红包：黄瓜霜霉病好了，谢谢专家"})", true},
+        {"fields naming nobody", R"({"PaySN":"HB1","Money":980,"FUserID":"","UserID":0,"PayTitle":null})",
+         true},
+        {"another amount (980.00 yuan)", R"({"PaySN":"HB1","Money":98000})", false},
+        {"the amount in yuan", R"({"PaySN":"HB1","Money":"9.8"})", false},
+        {"no amount", R"({"PaySN":"HB1"})", false},
+        {"an amount that cannot be read", R"({"PaySN":"HB1","Money":"abc"})", false},
+        {"a null amount", R"({"PaySN":"HB1","Money":null})", false},
+        {"another receiver", R"({"PaySN":"HB1","Money":980,"FUserID":"30020"})", false},
+        {"another account's order", R"({"PaySN":"HB1","Money":980,"UserID":20002})", false},
+        {"another red packet's title", R"({"PaySN":"HB1","Money":980,"PayTitle":"感谢张雅琴解答玉米蚜虫"})",
+         false},
+    };
+    expectOrderVerdicts(std::begin(cases), std::end(cases), kChosenRedPacket, isOrderChosen);
+
+    // Without a message the server words the title itself: any title goes.
+    OrderChosen noMessage = kChosenRedPacket;
+    noMessage.title = "  ";
+    const auto titled = platform::parseJson(R"({"PaySN":"HB1","Money":980,"PayTitle":"感谢解答黄瓜霜霉病"})");
+    EXPECT_TRUE(isOrderChosen(&*titled, noMessage));
+    // A record that is no object names no amount.
+    const auto text = platform::parseJson(R"("HB1")");
+    EXPECT_FALSE(isOrderChosen(&*text, kChosenRedPacket));
+    EXPECT_FALSE(isOrderChosen(nullptr, kChosenRedPacket));
+}
+
+TEST(OrderReplyTest, PayParametersMustNotNameAnotherOrder) {
+    const OrderRecordCase cases[] = {
+        {"naming nothing", R"({"Prepayid":"wx1","Timestamp":"1463019753"})", true},
+        {"the order paid", R"({"PaySN":"CZ201605120001","Money":5000,"UserID":10001})", true},
+        {"a null amount names none", R"({"PaySN":"CZ201605120001","Money":null})", true},
+        {"another order", R"({"PaySN":"CZ201605120009","Prepayid":"wx1"})", false},
+        {"another amount", R"({"Money":"500000","Prepayid":"wx1"})", false},
+        {"an amount that cannot be read", R"({"Money":"五十元","Prepayid":"wx1"})", false},
+        {"another account", R"({"UserID":"20002","Prepayid":"wx1"})", false},
+    };
+    expectOrderVerdicts(std::begin(cases), std::end(cases), kChosenRecharge, arePayParametersOf);
+}
+
+TEST(OrderReplyTest, AnOrderNumberIsReadAsIdsAre) {
+    const struct {
+        const char* record;
+        std::optional<std::string> number;
+    } cases[] = {
+        {R"({"PaySN":"HB201605120007"})", "HB201605120007"},
+        {R"({"PaySN":2016051210223300001})", "2016051210223300001"},
+        {R"({"PaySN":18446744073709551615})", "18446744073709551615"},
+        {R"({})", std::nullopt},
+        {R"({"PaySN":null})", std::nullopt},
+        {R"({"PaySN":""})", std::nullopt},
+        {R"({"PaySN":" "})", std::nullopt},
+        {R"({"PaySN":20160512102233000001})", std::nullopt},
+        {R"({"PaySN":12.5})", std::nullopt},
+        {R"({"PaySN":true})", std::nullopt},
+        {R"({"PaySN":["HB1"]})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto record = platform::parseJson(c.record);
+        ASSERT_TRUE(record) << c.record;
+        EXPECT_EQ(orderNumberOf(&*record), c.number) << c.record;
+    }
+    EXPECT_EQ(orderNumberOf(nullptr), std::nullopt);
+}
+
+TEST(OrderReplyTest, OnlyTwoAccountIdsThatDifferNameAnotherAccount) {
+    const struct {
+        const char* named;
+        const char* account;
+        bool another;
+    } cases[] = {
+        {R"("20002")", "10001", true},     {"20002", "10001", true},  {R"("10001")", "10001", false},
+        {"10001", "10001", false},         {R"("")", "10001", false}, {"0", "10001", false},
+        {"null", "10001", false},          {R"("20002")", "", false}, {R"({"id":20002})", "10001", false},
+        {R"x("(null)")x", "10001", false},
+    };
+    for (const auto& c : cases) {
+        const auto named = platform::parseJson(c.named);
+        ASSERT_TRUE(named) << c.named;
+        EXPECT_EQ(namesAnotherAccount(&*named, c.account), c.another) << c.named << " / " << c.account;
+    }
+    EXPECT_FALSE(namesAnotherAccount(nullptr, "10001"));
+}
+// Every payment whose outcome is not known has one record, kept with its payer, that only a check's
+// answer ends: a sign-out, a payment handed over after it, a check's "not paid yet" and a kill keep
+// it; a check that says paid, or not paid at its last try, ends it.
+TEST_F(WalletOrdersTest, APaymentNotKnownLeavesItsRecordOnlyByACheckThatSaysPaidOrNotPaidAtTheLastTry) {
+    const std::string account = "10001";
+    auto notKnown = [&account] {
+        std::vector<std::string> paySNs;
+        for (const auto& kept : chatrequests::paymentsOutcomeNotKnown(account))
+            paySNs.push_back(kept.payment.paySN);
+        return paySNs;
+    };
+    auto redPacket = [&account](const char* paySN) {
+        chatrequests::Payment payment{paySN, chatrequests::PaymentKind::redPacket, account, platform::now()};
+        payment.answerID = "1100";
+        return payment;
+    };
+    const chatrequests::Payment handedOverOnly = redPacket("HB1");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(handedOverOnly));
+
+    // The sign-in ends with no result come: kept for its payer, owing its check.
+    chatrequests::endWaits();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"HB1"}) << "after the sign-out";
+    EXPECT_EQ(owingCheck(account), std::vector<std::string>{"HB1"});
+    killed();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"HB1"}) << "and after a kill";
+
+    // A second red packet waits for its result; a recharge handed over after it keeps it.
+    const chatrequests::Payment replaced = redPacket("HB2");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(replaced));
+    ASSERT_TRUE(chatrequests::paymentHandedOver(
+        chatrequests::Payment{"CZ3", chatrequests::PaymentKind::recharge, account, platform::now()}));
+    killed();
+    EXPECT_EQ(notKnown(), (std::vector<std::string>{"HB1", "HB2", "CZ3"}))
+        << "a later recharge replaces none";
+
+    // A third the chat app calls paid, and a check finds not paid yet: still not known.
+    const chatrequests::Payment calledPaid = redPacket("HB4");
+    ASSERT_TRUE(chatrequests::paymentHandedOver(calledPaid));
+    ASSERT_TRUE(chatrequests::takePaidResult(account));
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(calledPaid, chatrequests::CheckAnswer::notPaid));
+    chatrequests::endWaits();
+    killed();
+    EXPECT_EQ(notKnown(), (std::vector<std::string>{"HB1", "HB2", "CZ3", "HB4"})) << "not paid yet is no end";
+
+    // Only the answers that end them: paid, and not paid at the last try.
+    EXPECT_TRUE(chatrequests::paymentCheckAnswered(handedOverOnly, chatrequests::CheckAnswer::paid));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(calledPaid));
+    EXPECT_TRUE(chatrequests::paymentNotPaidAtLastTry(replaced));
+    killed();
+    EXPECT_EQ(notKnown(), std::vector<std::string>{"CZ3"});
+    // A "paid" that its last try found not paid holds nothing, but is still checked within its day,
+    // so that a late booking is still said.
+    const auto owed = owingCheck(account);
+    EXPECT_NE(std::find(owed.begin(), owed.end(), "HB4"), owed.end());
+}
+
+// The one reader of a payment's outcome: only a plain yes or no decides.
+namespace {
+
+TEST(PaymentOutcomeTest, AChatAppResultItDoesNotDefineIsNotKnown) {
+    using platform::ChatAppErrorCode;
+    const struct {
+        int code;
+        PaymentOutcome outcome;
+    } cases[] = {
+        {0, PaymentOutcome::paid},     {-1, PaymentOutcome::notPaid},  {-2, PaymentOutcome::notPaid},
+        {-3, PaymentOutcome::notPaid}, {-4, PaymentOutcome::notPaid},  {-5, PaymentOutcome::notPaid},
+        {1, PaymentOutcome::notKnown}, {-6, PaymentOutcome::notKnown}, {42, PaymentOutcome::notKnown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paymentoutcome::ofChatAppResult(static_cast<ChatAppErrorCode>(c.code)), c.outcome)
+            << c.code;
+}
+
+TEST(PaymentOutcomeTest, ACheckWithoutAFlagThatSaysYesOrNoIsNotKnown) {
+    const struct {
+        const char* body;
+        PaymentOutcome outcome;
+    } cases[] = {
+        {R"({"code":200,"datas":1})", PaymentOutcome::paid},
+        {R"({"code":"200","datas":"1"})", PaymentOutcome::paid},
+        {R"({"code":200,"datas":true})", PaymentOutcome::paid},
+        {R"({"code":200,"datas":0})", PaymentOutcome::notPaid},
+        {R"({"code":200,"datas":"0"})", PaymentOutcome::notPaid},
+        {R"({"code":200,"datas":false})", PaymentOutcome::notPaid},
+        {R"({"code":200})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":null})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":""})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":"true"})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":"1.0"})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":{"IsPay":1}})", PaymentOutcome::notKnown},
+        {R"({"code":200,"datas":-1})", PaymentOutcome::notKnown},
+        {R"({"code":"-1","datas":0})", PaymentOutcome::notKnown},
+        {R"({"datas":1})", PaymentOutcome::notKnown},
+        {R"("1")", PaymentOutcome::notKnown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paymentoutcome::ofCheck(ServiceReply(c.body)), c.outcome) << c.body;
+}
+
+}  // namespace

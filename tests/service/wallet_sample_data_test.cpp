@@ -60,8 +60,7 @@ TEST_F(WalletSampleDataTest, WalletAndOrderRoutesAnswerWithSuccess) {
         EXPECT_EQ(calls->flags, std::vector<bool>{true});
     }
     ASSERT_EQ(platform::ChatApp::sentRequests().size(), 1u);
-    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp,
-              1463019753u);
+    EXPECT_EQ(std::get<platform::ChatPayRequest>(platform::ChatApp::sentRequests()[0]).timeStamp, 1463019753);
 }
 
 TEST_F(WalletSampleDataTest, HistoryPagesHaveRowsOfEveryKind) {

@@ -363,8 +363,9 @@ TEST_F(AppDelegateTest, ACancelledPaymentSaysSoAndCancelsTheOrderOnTheServer) {
 }
 
 TEST_F(AppDelegateTest, AFailedPaymentCancelsTheOrderAndSaysThePaymentDidNotGoThrough) {
-    for (ChatAppErrorCode code : {ChatAppErrorCode::Common, ChatAppErrorCode::SentFail,
-                                  ChatAppErrorCode::Unsupport, ChatAppErrorCode{-9}}) {
+    // (A result the chat app does not define is not known: the payment owes its check.)
+    for (ChatAppErrorCode code :
+         {ChatAppErrorCode::Common, ChatAppErrorCode::SentFail, ChatAppErrorCode::Unsupport}) {
         SCOPED_TRACE(static_cast<int>(code));
         UserDefaults::standard().setObject_forKey(std::string("CZ201605120001"), "paySN");
         launch();
@@ -1217,8 +1218,9 @@ TEST_F(AppDelegateTest, ChatAppWaitsAndTheWalletsBalanceEndWithTheSignIn) {
     EXPECT_EQ(server().requestsTo(kWallet, "bindwx").size(), 0u);
     EXPECT_FALSE(wallet->isBindWX());
 
-    // The new sign-in's own requests are waited for as before.
-    paymentUnderWay();
+    // The new sign-in's own requests are waited for as before (its own order: the first account's
+    // stays kept for its payer, owing its check).
+    paymentUnderWay("CZ201605120002");
     openChatResult(ChatResponse::pay(ChatAppErrorCode::UserCancel));
     ASSERT_TRUE(runUntil([&] { return ordersSent("cancel") == 1; }));
 }
@@ -1455,8 +1457,10 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
     for (bool autoLogin : {false, true}) {
         SCOPED_TRACE(autoLogin);
         payerSignedInBeforeLaunch();
-        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
+        UserDefaults::standard().removeObjectForKey("isAutoLogin");
         launch();
+        // The choice made during the run (a sign-in on the login screen).
+        UserDefaults::standard().setBool_forKey(autoLogin, "isAutoLogin");
         // The home grid the sign-in loaded for itself.
         auto context = delegate()->managedObjectContext();
         ASSERT_TRUE(context);
@@ -1473,6 +1477,41 @@ TEST_F(AppDelegateTest, TerminationKeepsTheKeyOnlyWithAutoLogin) {
         EXPECT_EQ(UserDefaults::standard().stringForKey("UID"), "10001");
         // Ended with the app, the sign-in leaves nothing of its own for a signed-out launch to show.
         EXPECT_EQ(gridRows(), autoLogin ? loaded : 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The phone ends an app by killing it, which tells it nothing: the launch after it reads the choice.
+// Only the user's NO ends the sign-in; a sign-in never asked (no choice stored) is kept, at a launch
+// and at the app's end alike.
+TEST_F(AppDelegateTest, ALaunchAfterAKillEndsTheSignInItsUserAskedNotToKeep) {
+    const struct {
+        const char* name;
+        std::optional<bool> autoLogin;
+        bool kept;
+    } cases[] = {{"unticked", false, false}, {"ticked", true, true}, {"never asked", std::nullopt, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        payerSignedInBeforeLaunch();
+        if (c.autoLogin)
+            UserDefaults::standard().setBool_forKey(*c.autoLogin, "isAutoLogin");
+        else
+            UserDefaults::standard().removeObjectForKey("isAutoLogin");
+        launch();
+        settle();
+        EXPECT_EQ(RequestManager::shareWithMessagesManager()->uid().has_value(), c.kept);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("uid").has_value(), c.kept);
+        // Nothing went out under the ended sign-in's key.
+        bool keySent = false;
+        for (const auto& request : server().requests())
+            if (request.param("key") == kKey || request.target.find(kKey) != std::string::npos)
+                keySent = true;
+        EXPECT_EQ(keySent, c.kept);
+        if (!c.autoLogin) {
+            Application::shared().terminate();
+            EXPECT_TRUE(UserDefaults::standard().stringForKey("uid").has_value()) << "kept at the end too";
+        }
         TearDown();
         SetUp();
     }
@@ -1551,6 +1590,47 @@ TEST_F(AppDelegateTest, AnArticleAnEarlierRunWasSendingIsToldOnceWithWhereItWait
     auto kept = RequestManager::shareWithMessagesManager()->keptArticleDraft();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->draft.title, "葡萄套袋的时机");
+}
+
+TEST_F(AppDelegateTest, APostWhoseFormHadLeftWhenTheEarlierRunEndedIsSaidAsNotKnown) {
+    // The earlier run was killed while the forms of a question and an article were on the wire: the
+    // server may have taken them. The launch says so (never "未发送成功"), the question's pending row
+    // goes so that the list shows what the server has, and the words are kept all the same.
+    {
+        StoreStack earlier;
+        auto context = earlier.managedObjectContext();
+        ASSERT_TRUE(context);
+        auto row = context->insertNewObject<ListModel>();
+        row->setOtherKey1(std::string("-1"));
+        row->setText1(std::string("葡萄叶片有黄斑"));
+        row->setPersonID1(std::string("501"));
+        row->setType1(std::string("text"));
+        row->setContenKey1(std::string("1"));
+        ASSERT_TRUE(context->save());
+        PostDrafts drafts(AppFolders::documents() / "Drafts");
+        const std::string question = drafts.keepQuestion({"501", "葡萄叶片有黄斑", {}, std::nullopt});
+        drafts.formLeaving(question);
+        ArticleDraft article;
+        article.account = "501";
+        article.title = "葡萄套袋的时机";
+        drafts.formLeaving(drafts.keepArticle(article));
+    }
+    signedInBeforeLaunch();
+    User::shareUserInfo()->setUserID("501");
+    User::shareUserInfo()->saveUserInfo();
+    launch();
+    EXPECT_EQ(toastText(), std::string(AppDelegate::kEarlierQuestionNotKnown) + "\n" +
+                               AppDelegate::kEarlierArticleNotKnown);
+    auto rows = delegate()->managedObjectContext()->executeFetchRequest(FetchRequest(ListModel::kEntityName));
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(rows->empty()) << "the question's row says nothing the server may contradict";
+    auto manager = RequestManager::shareWithMessagesManager();
+    auto question = manager->keptQuestionDraft();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->draft.text, "葡萄叶片有黄斑");
+    auto article = manager->keptArticleDraft();
+    ASSERT_TRUE(article);
+    EXPECT_EQ(article->draft.title, "葡萄套袋的时机");
 }
 
 TEST_F(AppDelegateTest, AReEditAnEarlierRunWasSendingIsToldAsWaitingBehindEditOnItsArticle) {

@@ -66,6 +66,10 @@ void LaunchTest::relaunch(Size screen) {
     resetSharedObjects();
     delegate_.reset();
     UserDefaults::standard().reload();
+    // The kill removed every observer of the killed process, this test's recorders too: they are the
+    // test's, and go on recording.
+    observers_.clear();
+    for (const std::string& name : std::vector<std::string>(std::move(recorded_))) recordPosts(name);
     launch(screen);
 }
 
@@ -86,6 +90,7 @@ void LaunchTest::settle() {
 }
 
 void LaunchTest::recordPosts(const std::string& name) {
+    recorded_.push_back(name);
     auto posts = posts_;
     observers_.push_back(NotificationCenter::defaultCenter().addObserver(
         name, [posts, name](const Notification&) { posts->push_back(name); }));

@@ -53,4 +53,5 @@ class LaunchTest : public AppTest {
     std::shared_ptr<std::vector<std::string>> posts_ = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<std::vector<std::string>> console_ = std::make_shared<std::vector<std::string>>();
     std::vector<platform::ObserverToken> observers_;
+    std::vector<std::string> recorded_;
 };

@@ -732,7 +732,8 @@ TEST_F(EarningArticlesTest, ApplyingSendsTheKeyAndAYesShowsInReview) {
     EXPECT_EQ(applied[1].method, "POST");
     EXPECT_EQ(applied[1].param("key"), kKey);
     EXPECT_EQ(header->requestToBoss()->currentTitle(), "正在审核");
-    EXPECT_TRUE(header->requestToBoss()->isEnabled());
+    // Under review, as when the server says so: the button is off, so no second application goes.
+    EXPECT_FALSE(header->requestToBoss()->isEnabled());
 }
 
 TEST_F(EarningArticlesTest, AnApplicationThatFailsIsSaidAndTheButtonCanBeTappedAgain) {

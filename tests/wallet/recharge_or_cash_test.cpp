@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/progress_overlay.h"
 #include "service/chat_app_requests.h"
+#include "service/order_reply.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/vk_re_charge_or_cash_view_controller.h"
 #include "wallet/vk_set_pass_word_view_controller.h"
@@ -151,6 +152,40 @@ TEST_F(RechargeOrCashTest, AnOrderOrPayParametersThatFailShowAnError) {
     }
 }
 
+// A recharge of 10.00: an order reply or pay parameters for another amount, order or account are said
+// in our words, and nothing goes to the chat app.
+TEST_F(RechargeOrCashTest, AnOrderOtherThanTheOneChosenIsSaidAndNothingIsPaid) {
+    manager().setUID(std::string("10001"));
+    const struct {
+        const char* action;
+        const char* reply;
+    } cases[] = {
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9","Money":100000,"PayTitle":"岚禾钱包充值"}})"},
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9"}})"},
+        {"usercz", R"({"code":200,"datas":{"PaySN":"CZ9","Money":1000,"UserID":20002}})"},
+        {"pay", R"({"code":200,"datas":{"PaySN":"CZ9","Partnerid":"1","Prepayid":"wx1","Timestamp":"1"}})"},
+        {"pay",
+         R"({"code":200,"datas":{"Money":"100000","Partnerid":"1","Prepayid":"wx1","Timestamp":"1"}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server().clearReplies();
+        server().clearRequests();
+        server().setReply(kOrder, c.action, c.reply);
+        ChatApp::clearSentRequests();
+        auto screen = openMode(true);
+        typeAmount("10");
+        press(screen);
+        EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+        EXPECT_FALSE(shows("微信支付启动失败！"));
+        EXPECT_EQ(sent(kOrder, "pay").size(), std::string(c.action) == "pay" ? 1u : 0u);
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_NE(UserDefaults::standard().stringForKey("paySN"), "CZ9");
+        EXPECT_TRUE(screen->reCahargeOrCashButton()->isEnabled());
+        ui().advance(1);
+    }
+}
+
 TEST_F(RechargeOrCashTest, PayParametersAnsweredAfterTheUserLeftStartNoPayment) {
     // The order comes while the screen is shown; the pay parameters come after the user went back,
     // or after another screen came over the recharge.
@@ -235,6 +270,35 @@ TEST_F(RechargeOrCashTest, WithTheWalletUnreadTheWithdrawalSaysSoAndReadsItAgain
     }
 }
 
+// The wallet's information still on its way (the wallet screen's read, slow) when 提现 is pressed: the
+// user is told it is being read and the withdrawal waits for it, then goes on as the wallet says. No
+// "could not be read" is said and no second read is asked.
+TEST_F(RechargeOrCashTest, AWithdrawalWhileTheWalletIsStillBeingReadWaitsForTheRead) {
+    wallet().forgetAccount();
+    auto screen = openMode(false);
+    typeAmount("1");
+    server().setReply(kWallet, "info", R"({"code":200,"NeedPwd":"0","datas":{"MyFee":1234,"IsBindWx":"1"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
+        if (!info) return;
+        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
+        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
+    });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(screen->reCahargeOrCashButton());
+    ui().runUntilIdle();
+    EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController());
+    EXPECT_TRUE(shows(wallet::kWalletBeingRead));
+    EXPECT_FALSE(screen->reCahargeOrCashButton()->isEnabled());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kWallet, "info").size(), 1u);
+    EXPECT_FALSE(std::dynamic_pointer_cast<VKSetPassWordViewController>(top()));
+    EXPECT_TRUE(sheet()) << "the withdrawal went on to its password";
+}
+
 TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     wallet().setIsSetPWD(true);
     wallet().setIsBindWX(false);
@@ -257,6 +321,42 @@ TEST_F(RechargeOrCashTest, AnUnboundWalletAsksToBindBeforeAnyAmountCheck) {
     EXPECT_EQ(auth->scope, "snsapi_userinfo");
     EXPECT_EQ(auth->state.size(), 32u) << "a fresh random state the result must bring back";
     EXPECT_EQ(orderRequests(), 0u);
+}
+
+// 绑定 without the chat app: nothing could answer the request, so its install page opens, as a
+// recharge's does; nothing is handed to a chat app that is not there.
+TEST_F(RechargeOrCashTest, BindingWithoutTheChatAppOpensItsInstallPage) {
+    Settings::shared().set("wechatInstalled", "0");
+    wallet().setIsSetPWD(true);
+    wallet().setIsBindWX(false);
+    auto screen = openMode(false);
+    press(screen);
+    ui().pressAlertAction("绑定");
+    settle();
+    EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{ChatApp::installPageURL()});
+    EXPECT_TRUE(ChatApp::sentRequests().empty());
+    EXPECT_EQ(orderRequests(), 0u);
+}
+
+// The key check at the front ends the sign-in while the password sheet is up: the sheet goes with
+// it, and nothing is sent for the ended sign-in.
+TEST_F(RechargeOrCashTest, ThePasswordSheetClosesWithItsSignIn) {
+    manager().saveUid();  // the fixture's sign-in, kept as a sign-in is
+    auto screen = openWithdrawal();
+    typeAmount("0.5");
+    press(screen);
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ui().tap(shown->keyButton("1"));
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
+    // Six digits that still reach the closed sheet send nothing.
+    for (char d : std::string("135790")) shown->typeDigit(d);
+    settle();
+    EXPECT_TRUE(sent(kOrder, "usertx").empty());
+    EXPECT_FALSE(waiting());
 }
 
 TEST_F(RechargeOrCashTest, TheWithdrawalStaysWithinTheBalanceInExactFen) {
@@ -302,6 +402,9 @@ TEST_F(RechargeOrCashTest, ARefusalOrNoReplyHidesTheIndicatorAndShowsAnError) {
         {{200, R"({"code":"-3"})"}, "提现失败！"},
         // It went out and no answer came: the money may have left, so it is not said failed.
         {{503, ""}, wallet::kWithdrawOutcomeUnknown},
+        // A reply that is neither a success nor a refusal says no more than none: not failed.
+        {{200, R"({})"}, wallet::kWithdrawOutcomeUnknown},
+        {{200, R"({"code":"behind","message":"提现失败"})"}, wallet::kWithdrawOutcomeUnknown},
     };
     for (const auto& c : cases) {
         server().setReply(kOrder, "usertx", c.reply);

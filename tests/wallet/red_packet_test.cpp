@@ -7,14 +7,20 @@
 #include <functional>
 #include <variant>
 
+#include "common/acts_under_way.h"
+#include "common/item_screens.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/image/image.h"
 #include "platform/image/image_loader.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/application.h"
+#include "platform/ui/busy.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/storyboard.h"
 #include "service/chat_app_requests.h"
+#include "service/order_reply.h"
 #include "service/store_entities.h"
+#include "service/user.h"
 #include "service/wns_utils.h"
 #include "tests/wallet/wallet_fixture.h"
 #include "wallet/payments_under_way.h"
@@ -160,6 +166,57 @@ TEST_F(RedPacketTest, AppearingReadsTheWalletInformationForThePayment) {
     EXPECT_FALSE(wallet().isBindWX());
 }
 
+// The red packet's read of the wallet leaves before the trade password is set and answers after
+// "密码设置成功": it knew the wallet from before, so it says nothing of the password (the set stays, and
+// the next 确认支付 asks for no new one); what it says of the binding still counts. A read sent after
+// the set says what the server holds then.
+TEST_F(RedPacketTest, AWalletReadSentBeforeThePasswordWasSetSaysNothingOfIt) {
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"1","datas":{"MyFee":"2345","IsBindWx":"1"}})");
+    User::shareUserInfo()->setUserCode(std::string("13812345678"));
+    auto packet = openPacket();
+    ASSERT_FALSE(wallet().isSetPWD());
+    wallet().setIsBindWX(false);
+    // The older read's balance shows when it has been handled.
+    wallet().setWalletMoney(std::string("￥1.00"));
+
+    server().holdReplies(true);
+    const size_t held = server().heldCount();
+    packet->viewWillAppear(false);
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    const auto heldOf = [&](const char* action) -> std::optional<size_t> {
+        const auto asked = sent(kWallet, action);
+        return asked.empty() ? std::nullopt : asked.back().heldIndex;
+    };
+    const auto read = heldOf("info");
+    ASSERT_TRUE(read);
+    auto setPass = std::dynamic_pointer_cast<VKSetPassWordViewController>(
+        Storyboard::named("Emergency")->instantiateViewControllerWithIdentifier("setPass"));
+    ASSERT_TRUE(setPass);
+    nav_->pushViewController(setPass, false);
+    ui().runUntilIdle();
+    ui().type(setPass->codeTF(), "48291");
+    ui().type(setPass->firstPWTF(), "135790");
+    ui().type(setPass->secondPWTF(), "135790");
+    ui().tap(setPass->nextStateButton());
+    waitUntil([&] { return heldOf("paypwd").has_value(); });
+    server().release(*heldOf("paypwd"));
+    waitUntil([&] { return wallet().isSetPWD(); });
+    // The screen's read again as it comes back on top (sent after the set) stays held for now.
+    server().release(*read);
+    waitUntil([&] { return wallet().walletMoney() == "￥23.45"; });
+    EXPECT_TRUE(wallet().isSetPWD()) << "the older read says nothing of the password set since";
+    EXPECT_TRUE(wallet().walletStateKnown());
+    EXPECT_TRUE(wallet().isBindWX()) << "nothing newer is known of the binding";
+
+    server().holdReplies(false);
+    settle();
+    packet->viewWillAppear(false);
+    settle();
+    EXPECT_FALSE(wallet().isSetPWD()) << "a read sent after the set is the server's word";
+    ui().advance(60);
+}
+
 TEST_F(RedPacketTest, GoingOnKeepsTheMessageEvenEmptyAndOpensThePayment) {
     auto screen = openPacket();
     ui().tap(screen->pressButton());
@@ -277,6 +334,14 @@ TEST_F(RedPacketTest, AnOrderThatIsNotMadeIsSaidAndNothingIsPaid) {
          sampleserver::Reply{200, R"({"code":200,"message":"成功","datas":{"Money":580}})"},
          "订单提交失败！"},
         {"no datas", sampleserver::Reply{200, R"({"code":"200"})"}, "订单提交失败！"},
+        // A number that is no order's: blank, or a number whose digits were lost past 64 bits.
+        {"a blank order number",
+         sampleserver::Reply{200, R"({"code":200,"message":"成功","datas":{"Money":580,"PaySN":""}})"},
+         "订单提交失败！"},
+        {"an order number past 64 bits",
+         sampleserver::Reply{
+             200, R"({"code":200,"message":"成功","datas":{"Money":580,"PaySN":20160512102233000001}})"},
+         "订单提交失败！"},
     };
     for (const auto& c : cases) {
         for (bool walletChosen : {false, true}) {
@@ -297,6 +362,61 @@ TEST_F(RedPacketTest, AnOrderThatIsNotMadeIsSaidAndNothingIsPaid) {
             EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
             ui().advance(1);
         }
+    }
+}
+
+// The user chose 9.80 for 王建国 (20417): an order reply for another amount, receiver or message is
+// another order. It is said in our words and nothing is paid: no password sheet, no wallet payment,
+// no pay parameters asked, nothing handed to the chat app; the user may press again.
+TEST_F(RedPacketTest, AnOrderOtherThanTheOneChosenIsSaidAndNothingIsPaid) {
+    const struct {
+        const char* what;
+        const char* datas;
+    } cases[] = {
+        {"980.00 for another expert", R"({"PaySN":"HB9","Money":98000,"PayTitle":"感谢张雅琴解答玉米蚜虫"})"},
+        {"no amount", R"({"PaySN":"HB9"})"},
+        {"another receiver", R"({"PaySN":"HB9","Money":"980","FUserID":30020})"},
+        {"another message", R"({"PaySN":"HB9","Money":980,"PayTitle":"玉米蚜虫用药很管用"})"},
+    };
+    wallet().setToExpertText(std::string("谢谢专家"));
+    for (const auto& c : cases) {
+        server().setReply(kOrder, "heart",
+                          std::string(R"({"code":200,"message":"成功","datas":)") + c.datas + "}");
+        for (bool walletChosen : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (walletChosen ? " / wallet" : " / WeChat"));
+            wallet().setIsSetPWD(true);
+            auto screen = openPayWay("980");
+            if (walletChosen) ui().tap(screen->chooseWalletButton());
+            ui().tap(screen->send());
+            settle();
+            EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+            EXPECT_FALSE(sheet()) << "a password sheet for another order";
+            EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+            EXPECT_TRUE(sent(kOrder, "pay").empty());
+            EXPECT_TRUE(ChatApp::sentRequests().empty());
+            EXPECT_NE(UserDefaults::standard().stringForKey("paySN"), "HB9");
+            EXPECT_TRUE(screen->send()->isEnabled()) << "the user may try again";
+            ui().advance(1);
+        }
+    }
+}
+
+// Pay parameters that name another order than the red packet's are not handed to the chat app.
+TEST_F(RedPacketTest, PayParametersOfAnotherOrderAreNotHandedToTheChatApp) {
+    for (const char* named : {R"("PaySN":"HB9",)", R"("Money":98000,)"}) {
+        SCOPED_TRACE(named);
+        server().setReply(kOrder, "pay",
+                          std::string(R"({"code":200,"datas":{)") + named +
+                              R"("Partnerid":"1","Prepayid":"wx1","Noncestr":"n","Timestamp":"1",)"
+                              R"("Package":"Sign=WXPay","Sign":"S"}})");
+        auto screen = openPayWay("980");
+        ui().tap(screen->send());
+        settle();
+        EXPECT_EQ(lastParam(kOrder, "pay", "paysn"), "HB201605120007");
+        EXPECT_EQ(toastIcon(kNotTheOrderChosen), "error.png");
+        EXPECT_TRUE(ChatApp::sentRequests().empty());
+        EXPECT_TRUE(screen->send()->isEnabled()) << "nothing is under way";
+        ui().advance(1);
     }
 }
 
@@ -340,6 +460,84 @@ TEST_F(RedPacketTest, WithTheWalletUnreadAWalletPaymentSaysSoAndMakesNoOrder) {
     settle();
     EXPECT_EQ(sent(kOrder, "heart").size(), 1u);
     EXPECT_TRUE(sheet());
+}
+
+// The wallet's information is still on its way when 确认支付 is pressed (the red packet screen's read,
+// slow): that is no "could not be read". The user is told it is being read, the button waits, and
+// the payment goes on as the wallet says once the read has come; no second read is asked.
+TEST_F(RedPacketTest, AWalletPaymentWhileTheWalletIsStillBeingReadWaitsForTheRead) {
+    wallet().forgetAccount();
+    auto screen = openPayWay();
+    ui().tap(screen->chooseWalletButton());
+    server().setReply(kWallet, "info",
+                      R"({"code":200,"NeedPwd":"0","datas":{"MyFee":12850,"IsBindWx":"1"}})");
+    server().clearRequests();
+    const size_t held = server().heldCount();
+    server().holdReplies(true);
+    // What the red packet screen asks as it appears, its flags kept by it.
+    wallet::loadWalletInfo([](const std::optional<wallet::WalletInfo>& info) {
+        if (!info) return;
+        VKWalletManager::shareWalletManager()->setIsSetPWD(info->isSetPWD);
+        VKWalletManager::shareWalletManager()->setIsBindWX(info->isBindWX);
+    });
+    ASSERT_TRUE(server().waitForHeld(held + 1));
+    ui().tap(screen->send());
+    ui().runUntilIdle();
+    EXPECT_FALSE(screen->presentedViewController() || nav_->presentedViewController())
+        << "no \"could not be read\" while the read is out";
+    EXPECT_TRUE(shows(wallet::kWalletBeingRead));
+    EXPECT_FALSE(screen->send()->isEnabled()) << "确认支付 waits for the read";
+    EXPECT_TRUE(sent(kOrder, "heart").empty());
+    server().holdReplies(false);
+    settle();
+    EXPECT_EQ(sent(kWallet, "info").size(), 1u) << "no second read";
+    EXPECT_FALSE(shows(wallet::kWalletBeingRead));
+    EXPECT_EQ(sent(kOrder, "heart").size(), 1u) << "the payment went on as the wallet says";
+    EXPECT_TRUE(sheet());
+}
+
+// --- the question of the red packet deleted ---
+
+// The question's delete taken: the red packet and its payment, opened for one of its answers, leave
+// with the question's own screens, wherever they stand; another question's delete takes none.
+TEST_F(RedPacketTest, AQuestionDeletedTakesItsRedPacketAndPaymentScreensWithIt) {
+    auto packet = openPacket();
+    ui().tap(packet->pressButton());
+    settle();
+    auto payWay = std::dynamic_pointer_cast<VKChoosePayWayViewController>(top());
+    ASSERT_TRUE(payWay);
+    manager().actConfirmed(ItemAct::questionDelete("5520"));
+    ui().advance(1);
+    EXPECT_EQ(top(), payWay) << "another question's delete";
+    manager().actConfirmed(ItemAct::questionDelete("5521"));
+    ui().advance(1);
+    EXPECT_EQ(top(), root_);
+    EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+// While the question's delete is out, and once it is taken, no order and no payment go for it: 确认支付
+// says why, and a password entered on a sheet opened before pays nothing.
+TEST_F(RedPacketTest, NoOrderOrPaymentGoesForAQuestionWhoseDeleteIsOutOrTaken) {
+    auto screen = openPayWay();
+    {
+        auto deleting = ActsUnderWay::shared().take(ItemAct::Kind::questionDelete, "5521");
+        ASSERT_TRUE(deleting);
+        ui().tap(screen->send());
+        settle();
+        EXPECT_TRUE(sent(kOrder, "heart").empty());
+        EXPECT_TRUE(shows(itemscreens::kQuestionBeingDeleted));
+        deleting->release();
+    }
+    ui().advance(2);
+    ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
+    ASSERT_TRUE(sheet());
+    manager().actConfirmed(ItemAct::questionDelete("5521"));
+    ui().advance(1);
+    EXPECT_EQ(top(), root_) << "the payment left with its question";
+    enterOnSheet("246801");
+    settle();
+    EXPECT_TRUE(sent(kOrder, "qbpay").empty()) << "nothing paid for the deleted question";
+    EXPECT_FALSE(shows(payments::kPaid));
 }
 
 TEST_F(RedPacketTest, AWalletPaymentGoesThroughTheSheetAndTellsTheOutcome) {
@@ -450,6 +648,27 @@ TEST_F(RedPacketTest, AfterAWalletPaymentTheOldBalanceIsNoLongerShownWhenItCanno
         EXPECT_FALSE(wallet().walletMoney());
         ui().advance(2);
     }
+}
+
+// The key check at the front ends the sign-in while the wallet payment's sheet is up: the sheet goes
+// with it as a 取消 does (确认支付 is free again), and the digits typed after send no payment.
+TEST_F(RedPacketTest, TheWalletPaymentsSheetClosesWithItsSignIn) {
+    manager().saveUid();  // the fixture's sign-in, kept as a sign-in is
+    std::shared_ptr<VKChoosePayWayViewController> screen;
+    ASSERT_NO_FATAL_FAILURE(sendWalletPaymentUpToThePassword(screen));
+    auto shown = sheet();
+    ASSERT_TRUE(shown);
+    ui().tap(shown->keyButton("2"));
+    EXPECT_TRUE(platform::isBusy(*screen->send()) || !screen->send()->isEnabled());
+    manager().setUid(std::nullopt);
+    manager().saveUid();
+    ui().runUntilIdle();
+    EXPECT_FALSE(sheet()) << "the sheet went with its sign-in";
+    for (char d : std::string("246801")) shown->typeDigit(d);
+    settle();
+    EXPECT_TRUE(sent(kOrder, "qbpay").empty());
+    EXPECT_TRUE(screen->send()->isEnabled());
+    EXPECT_FALSE(platform::isBusy(*screen->send()));
 }
 
 TEST_F(RedPacketTest, AnOrderAnsweredAfterTheUserLeftOpensNoSheetAndPaysNothing) {

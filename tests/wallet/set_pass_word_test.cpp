@@ -205,3 +205,51 @@ TEST_F(SetPassWordTest, ARefusalOrNoReplyTakesTheIndicatorDownAndStays) {
         ui().advance(1);
     }
 }
+
+// The user went back while the password was being set (with the code's countdown still running, which
+// keeps the screen, or without): what the server did is the account's all the same. A password set is
+// recorded, so the next 提现 asks for no new one, and said over the window; a refusal is said too.
+TEST_F(SetPassWordTest, AnAnswerThatComesAfterTheScreenWasLeftIsRecordedAndSaid) {
+    const struct {
+        const char* name;
+        bool countdown;
+        sampleserver::Reply reply;
+        bool set;
+        const char* toast;
+        const char* icon;
+    } cases[] = {
+        {"set, screen gone", false, {200, R"({"code":200})"}, true, "密码设置成功", "success.png"},
+        {"set, screen kept by its countdown",
+         true,
+         {200, R"({"code":200})"},
+         true,
+         "密码设置成功",
+         "success.png"},
+        {"refused, screen gone", false, {200, R"({"code":"-1"})"}, false, "设置失败", "error.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().setReply(kWallet, "paypwd", c.reply);
+        auto screen = openScreen();
+        if (c.countdown) {
+            ui().tap(screen->getCodeButton());
+            settle();
+        }
+        typeInto(screen->codeTF(), "48291");
+        typeInto(screen->firstPWTF(), "135790");
+        typeInto(screen->secondPWTF(), "135790");
+        server().holdReplies(true);
+        const size_t held = server().heldCount();
+        ui().tap(screen->nextStateButton());
+        ASSERT_TRUE(server().waitForHeld(held + 1));
+        nav_->popViewControllerAnimated(false);
+        screen.reset();
+        ui().runUntilIdle();
+        server().holdReplies(false);
+        settle();
+        EXPECT_EQ(wallet().isSetPWD(), c.set);
+        EXPECT_EQ(toastIcon(c.toast), c.icon);
+        EXPECT_EQ(top(), root_);
+        ui().advance(60);
+    }
+}

@@ -53,6 +53,8 @@ TEST_F(WalletsTest, TheReplyIsReadAsTextsAndTheBalanceAsIntegerFen) {
         {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":16777217,"IsBindWx":0}})", true, false, "￥167772.17"},
         {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":"900719925474099312"}})", true, false,
          "￥9007199254740993.12"},
+        // Fen written with a fraction of zeros are those fen: the wallet opens on them.
+        {R"({"code":200,"NeedPwd":"0","datas":{"MyFee":"12850.00","IsBindWx":"1"}})", true, true, "￥128.50"},
     };
     for (const auto& c : cases) {
         server().setReply(kWallet, "info", c.reply);

@@ -127,9 +127,12 @@ TEST_F(ChatAppTest, CallbackURLBeforeRegistrationUsesTheAppIdOfTheSettings) {
 }
 
 TEST_F(ChatAppTest, SentRequestsAreRecordedWithTheirFields) {
-    platform::ChatPayRequest pay{
-        "1900000109", "wx2017033010242291fcfe0db70013231072", "5K8264ILTKCH16CQ2502SI8ZNMTM67VS", 4294967295u,
-        "Sign=WXPay", "C380BEC2BFD727A4B6845133519F3AD6"};
+    platform::ChatPayRequest pay{"1900000109",
+                                 "wx2017033010242291fcfe0db70013231072",
+                                 "5K8264ILTKCH16CQ2502SI8ZNMTM67VS",
+                                 4102444800123,
+                                 "Sign=WXPay",
+                                 "C380BEC2BFD727A4B6845133519F3AD6"};
     platform::ChatSendMessageRequest share;
     share.message = {"标题", "描述", std::string("\xFF\xD8\xFF\xE0\0jpeg", 9),
                      "http://127.0.0.1:8080/share?id=1"};
@@ -145,7 +148,7 @@ TEST_F(ChatAppTest, SentRequestsAreRecordedWithTheirFields) {
     EXPECT_EQ(p.partnerId, pay.partnerId);
     EXPECT_EQ(p.prepayId, pay.prepayId);
     EXPECT_EQ(p.nonceStr, pay.nonceStr);
-    EXPECT_EQ(p.timeStamp, 4294967295u);
+    EXPECT_EQ(p.timeStamp, 4102444800123);
     EXPECT_EQ(p.package, "Sign=WXPay");
     EXPECT_EQ(p.sign, pay.sign);
     const auto& a = std::get<platform::ChatAuthRequest>(sent[1]);

@@ -26,6 +26,7 @@
 
 #include "platform/foundation/files.h"
 #include "tools/sample-server/data_folder.h"
+#include "tools/sample-server/reply_values.h"
 
 namespace sampleserver {
 namespace {
@@ -383,6 +384,11 @@ class SampleServer::Impl {
         everyReply_ = std::move(reply);
     }
 
+    void dropReusedConnections(bool on) {
+        std::lock_guard lock(mutex_);
+        dropReused_ = on;
+    }
+
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
         return recorded_;
@@ -476,6 +482,7 @@ class SampleServer::Impl {
         bool isFile = false;
         std::string route;
         std::shared_ptr<const Reply> reply;
+        bool dropped = false;                 // its connection closes with no reply (dropReused_)
         bool delayed = false;                 // its delay has begun
         std::optional<size_t> heldIndex;      // held before its reply
         std::optional<size_t> heldBodyIndex;  // its body held after its first bytes
@@ -529,8 +536,25 @@ class SampleServer::Impl {
         return static_cast<Impl*>(cls)->respond(*exchange);
     }
 
-    static void onConnection(void* cls, MHD_Connection*, void**, MHD_ConnectionNotificationCode code) {
-        if (code == MHD_CONNECTION_NOTIFY_CLOSED) --static_cast<Impl*>(cls)->openConnections_;
+    // What the server knows of one connection: how many requests came on it.
+    struct ConnectionState {
+        size_t requests = 0;
+    };
+
+    static void onConnection(void* cls, MHD_Connection*, void** state, MHD_ConnectionNotificationCode code) {
+        if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+            *state = new ConnectionState;
+            return;
+        }
+        delete static_cast<ConnectionState*>(*state);
+        *state = nullptr;
+        --static_cast<Impl*>(cls)->openConnections_;
+    }
+
+    static ConnectionState* stateOf(MHD_Connection* connection) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+        return info ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
     }
 
     static void onCompleted(void* cls, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
@@ -565,6 +589,8 @@ class SampleServer::Impl {
         if (exchange.tooLarge)
             return send(exchange, 413, textResponse("the body is too large"), "text/plain; charset=utf-8");
         if (!exchange.prepared) prepare(exchange);
+        // Closed with nothing written: the library drops the connection.
+        if (exchange.dropped) return MHD_NO;
         if (exchange.isFile) return serveFile(exchange);
         {
             std::lock_guard lock(mutex_);
@@ -619,12 +645,19 @@ class SampleServer::Impl {
         bool isFile = record.route.starts_with("/static/") || record.route.starts_with("/pages/");
         {
             std::lock_guard lock(mutex_);
-            if (!isFile) exchange.reply = lookUp(record);
+            ConnectionState* connection = stateOf(exchange.connection);
+            const size_t before = connection ? connection->requests++ : 0;
+            // A request dropped unanswered takes no reply: the next one of its route is still to come.
+            exchange.dropped = dropReused_ && before > 0;
+            if (!isFile && !exchange.dropped) {
+                exchange.reply = lookUp(record);
+                signIns_.replied(record.route, record.action, exchange.reply->body);
+            }
             // Picture addresses may also be made with the API root as their static-resource address.
-            if (!isFile && record.method == "GET" && exchange.reply->body == kUnknownRoute &&
+            if (exchange.reply && record.method == "GET" && exchange.reply->body == kUnknownRoute &&
                 (looksLikeImage(record.route) || looksLikePage(record.route)))
                 isFile = true;
-            if (holding_ && !isFile) {
+            if (holding_ && !isFile && !exchange.dropped) {
                 exchange.heldIndex = addHeld(exchange);
                 record.heldIndex = exchange.heldIndex;
             }
@@ -905,8 +938,12 @@ class SampleServer::Impl {
         platform::Parameters parameters = record.query;
         parameters.insert(parameters.end(), record.form.begin(), record.form.end());
         if (auto file = data_.replyFile(record.route, record.action, parameters))
-            if (auto bytes = platform::readFile(*file))
-                return std::make_shared<const Reply>(Reply{200, withOwnOrigin(std::move(*bytes))});
+            if (auto bytes = platform::readFile(*file)) {
+                auto param = [&record](const std::string& name) { return record.param(name); };
+                return std::make_shared<const Reply>(
+                    Reply{200, withRequestValues(withOwnOrigin(std::move(*bytes)), param,
+                                                 signIns_.accountOf(record.param("key")))});
+            }
         return std::make_shared<const Reply>(Reply{200, kUnknownRoute});
     }
 
@@ -981,6 +1018,9 @@ class SampleServer::Impl {
     std::vector<Variant> variants_;
     std::map<std::string, std::vector<Reply>> nextReplies_;
     std::optional<Reply> everyReply_;
+    // The accounts of the login keys the sign-in replies handed out, for the data files' replies.
+    SignIns signIns_;
+    bool dropReused_ = false;
     std::vector<RecordedRequest> recorded_;
     bool holding_ = false;
     // One per held request, in arrival order; `gone` is learned when looked at.
@@ -1023,6 +1063,9 @@ void SampleServer::setReply(const std::string& path, const std::string& action, 
 }
 void SampleServer::setEveryReply(std::optional<Reply> reply) {
     impl_->setEveryReply(std::move(reply));
+}
+void SampleServer::dropReusedConnections(bool on) {
+    impl_->dropReusedConnections(on);
 }
 
 void SampleServer::setReply(const std::string& path, const std::string& action, Reply reply) {

@@ -5,7 +5,8 @@
 // from the in-code route table, else from the data folder (layout in data_folder.h); an unknown
 // route answers {"code":"404"} with HTTP 200. GET /static/… and /pages/… serve files. Complete
 // addresses in the data files that name the embedded default root (http://127.0.0.1:8080) are
-// answered with the server's own root instead.
+// answered with the server's own root instead, and their placeholders take the values of the
+// request they answer: its parameters, the account its login key names (reply_values.h).
 //
 // Every request is recorded. For tests a reply can be delayed, given a status or any bytes, and
 // replies can be held and released in a chosen order.
@@ -121,6 +122,12 @@ class SampleServer {
     void clearReplies();
     // While set, every API request (not /static/ or /pages/) gets this reply, whatever its route.
     void setEveryReply(std::optional<Reply> reply);
+
+    // While on (tests), a request that comes on a connection that served one before is read and
+    // recorded (the server acts on it) and then the connection closes with no reply at all: what a
+    // server, a load balancer or a mobile network does to a connection kept idle. A request on a new
+    // connection is answered as ever.
+    void dropReusedConnections(bool on);
 
     // The connections turned away since the last call, handed over and forgotten: a client of its
     // own (the runner) says why its requests failed rather than only that they did.

@@ -73,8 +73,9 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 // Commands that act before the app launches (setup); every other command launches it first.
 bool isSetupCommand(const std::string& word) {
     static const char* const setup[] = {
-        "screen",  "clock",  "defaults",   "defaults-remove", "photo",        "document",  "reply",    "hold",
-        "offline", "online", "hold-store", "release-store",   "settle-limit", "disk-full", "disk-room"};
+        "screen",       "clock",     "defaults",  "defaults-remove", "photo",      "document",
+        "reply",        "hold",      "offline",   "online",          "hold-store", "release-store",
+        "settle-limit", "disk-full", "disk-room", "drop-reused",     "keep-reused"};
     for (const char* name : setup)
         if (word == name) return true;
     return false;
@@ -130,8 +131,9 @@ bool Runner::start() {
         out_ << "error: no sample API data folder at " << serverOptions.dataFolder.string() << std::endl;
         return false;
     }
-    // Stopping waits for idle kept-alive connections; the runner should end as soon as its script does.
-    serverOptions.keepAlive = false;
+    // Connections stay open for the next request, as a real server keeps them (closed after a few
+    // idle seconds), so that the app's requests meet reused connections as on a phone.
+    serverOptions.keepAlive = true;
     serverOptions.maxConnections = options_.serverConnections;
     server_ = std::make_unique<sampleserver::SampleServer>(serverOptions);
     if (!server_->start()) {
@@ -305,6 +307,8 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"online", [&] { cmdOffline(false); }},
         {"reply", [&] { cmdReply(arg); }},
         {"hold", [&] { cmdHold(); }},
+        {"drop-reused", [&] { cmdDropReused(true); }},
+        {"keep-reused", [&] { cmdDropReused(false); }},
         {"release", [&] { cmdRelease(arg); }},
         {"memory",
          [&] {
@@ -318,8 +322,14 @@ bool Runner::execute(const std::string& text, int lineNumber) {
          }},
         {"disk-room",
          [&] {
-             platform::setDiskFull(false);
-             say("the disk has room again");
+             if (arg.empty()) {
+                 platform::setDiskFull(false);
+                 return say("the disk has room again");
+             }
+             const auto bytes = parseNumber(arg);
+             if (!bytes || *bytes < 0) return fail("disk-room takes a number of bytes, not \"" + arg + "\"");
+             platform::setDiskRoom(static_cast<size_t>(*bytes));
+             say("the disk has room for " + arg + " bytes of files");
          }},
         {"defaults", [&] { cmdDefaults(arg, false); }},
         {"defaults-remove", [&] { cmdDefaults(arg, true); }},
@@ -511,6 +521,13 @@ void Runner::cmdReply(const std::string& arg) {
     }
     server_->setNextReply(handler, action, std::move(reply));
     say("the next reply of " + handler + (action.empty() ? "" : " action=" + action) + " is " + what);
+}
+
+void Runner::cmdDropReused(bool drop) {
+    if (!needsServer(drop ? "drop-reused" : "keep-reused")) return;
+    server_->dropReusedConnections(drop);
+    say(drop ? "the server closes a reused connection after reading its request, with no reply"
+             : "the server answers on reused connections");
 }
 
 void Runner::cmdHold() {

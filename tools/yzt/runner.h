@@ -151,6 +151,7 @@ class Runner {
     void cmdOffline(bool offline);
     void cmdReply(const std::string& arg);
     void cmdHold();
+    void cmdDropReused(bool drop);
     void cmdRelease(const std::string& arg);
     void cmdDefaults(const std::string& arg, bool remove);
     void cmdPhoto(const std::string& arg);

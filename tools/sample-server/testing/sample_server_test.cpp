@@ -17,7 +17,9 @@ void SampleServerTest::SetUp() {
 
     sampleserver::ServerOptions options;
     options.dataFolder = dataFolder_;
-    options.keepAlive = false;  // so that stopping never waits for an idle connection
+    // Connections stay open for the next request, as a real server keeps them: the client's requests
+    // meet reused connections as they do on a phone (stopping the server ends the idle ones at once).
+    options.keepAlive = true;
     server_ = std::make_unique<sampleserver::SampleServer>(options);
     ASSERT_TRUE(server_->start()) << "the sample server could not listen on 127.0.0.1";
 
