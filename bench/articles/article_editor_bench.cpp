@@ -1,8 +1,8 @@
 // Opening the article editor on one's own article (编辑), headless, with Pango text: the article set
 // as the edit manager holds it after "编辑", the editor pushed and laid out, its body imported and
 // put in the text view. Articles: the sample article's body (the reference), 100,000 short lines, and
-// one letter carrying 100 kB and 1 MB of combining marks. The text view lays out a bounded start of
-// any of them, so each opens at about the reference's cost plus the import of its bytes.
+// one letter carrying 100 kB and 1 MB of combining marks. The text view lays out only the blocks it
+// shows of any of them, so each opens at about the reference's cost plus the import of its bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,8 @@ using namespace platform;
 
 std::string sampleArticle() {
     return "<p>晚疫病是番茄上危害最大的病害之一，阴雨连绵、昼暖夜凉的天气最易流行。</p><p>叶片上先出现暗绿色"
-           "水浸状病斑，湿度大时叶背长出白色霉层；果实上是油浸状褐色硬斑。</p><p>发病前用保护性药剂，如代森锰锌；"
+           "水浸状病斑，湿度大时叶背长出白色霉层；果实上是油浸状褐色硬斑。</"
+           "p><p>发病前用保护性药剂，如代森锰锌；"
            "发病初期换治疗性药剂，7天一次，连喷2到3次。</p>";
 }
 

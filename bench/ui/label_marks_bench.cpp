@@ -45,7 +45,9 @@ void BM_LabelOfOutsideText(benchmark::State& state, std::string (*make)()) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK_CAPTURE(BM_LabelOfOutsideText, shortName, shortName)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LabelOfOutsideText, chinese15MB, chinese15MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LabelOfOutsideText, chinese15MB, chinese15MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_LabelOfOutsideText, marks15MB, marks15MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

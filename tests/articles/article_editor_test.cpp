@@ -25,7 +25,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/testing/text_measure_record.h"
-#include "platform/ui/text/shown_start.h"
+#include "platform/ui/text/text_blocks.h"
 #include "platform/ui/text_view.h"
 #include "service/post_drafts.h"
 #include "service/some_essential_words.h"
@@ -368,10 +368,10 @@ TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheSc
 }
 
 // 编辑 on an article of 100,000 lines, or of one letter and 1 MB of combining marks: the editor lays
-// out no more than the text view's bounded start, however often it measures, and keeps more of the
-// text than it lays out. Before, it laid the whole article out several times, 26 s
-// for the lines and minutes for the marks.
-TEST_F(ArticleEditorTest, AReEditedArticleOfAnyLengthOpensLayingOutABoundedStartAndKeepsItWhole) {
+// out what its body shows, however often it measures, and the whole article is there to edit: the
+// caret reaches its end, and what is typed there follows it. Before, it laid the whole article out
+// several times, 26 s for the lines and minutes for the marks.
+TEST_F(ArticleEditorTest, AReEditedArticleOfAnyLengthOpensLayingOutWhatShowsAndIsEditedWhole) {
     std::string lines, marks = "x";
     for (int i = 0; i < 100000; ++i) lines += "<p>第" + std::to_string(i) + "行</p>";
     lines += "<p>末尾</p>";
@@ -379,9 +379,7 @@ TEST_F(ArticleEditorTest, AReEditedArticleOfAnyLengthOpensLayingOutABoundedStart
     marks += "末尾";
     showTab();
     ui().runUntilIdle();
-    for (const auto& [what, html, most] :
-         {std::tuple{"100,000 lines", lines, TextView::kMostLaidOutUnits + 1},
-          std::tuple{"1 MB of marks", marks, 1 + kMostJoinedInCluster + 1}}) {
+    for (const auto& [what, html] : {std::pair{"100,000 lines", lines}, std::pair{"1 MB of marks", marks}}) {
         SCOPED_TRACE(what);
         auto edit = VKEditArticleManager::shareEditArticleManager();
         edit->setIsReEditArticle(true);
@@ -391,11 +389,20 @@ TEST_F(ArticleEditorTest, AReEditedArticleOfAnyLengthOpensLayingOutABoundedStart
         edit->setCoverImageArr({});
         platform::testing::TextMeasureRecord record;
         pushEditor();
-        EXPECT_LE(record.longest(), std::max<size_t>(most, 200))
-            << "a bounded start, and the screen's short texts";
-        const auto& body = editor_->articleTextView()->attributedText();
-        ASSERT_TRUE(body);
-        EXPECT_GT(body->length(), TextView::kMostLaidOutUnits) << "more is kept than is laid out";
+        EXPECT_LE(record.total(), 12 * kMostBlockUnits) << "what the screen shows, and its short texts";
+        const auto body = editor_->articleTextView();
+        ASSERT_TRUE(hasSuffix(body->text(), "末尾")) << "the whole article";
+        // Its end, reached and typed at.
+        record.reset();
+        ui().tap(body);
+        ASSERT_TRUE(body->isEditing());
+        body->setSelectedRange({utf16Length(body->text()), 0});
+        body->scrollCaretToVisible();
+        ui().type(body, "再补一句");
+        ui().runUntilIdle();
+        EXPECT_TRUE(hasSuffix(body->text(), "末尾再补一句"));
+        EXPECT_LE(body->caretRect().maxY(), body->bounds().maxY()) << "the end shows";
+        EXPECT_LE(record.total(), 12 * kMostBlockUnits);
         nav_->popViewControllerAnimated(false);
         ui().runUntilIdle();
     }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/text.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/testing/text_measure_record.h"
-#include "platform/ui/text/shown_start.h"
+#include "platform/ui/text/text_blocks.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -63,61 +65,136 @@ class TextViewTest : public uitest::UiTest {
     std::shared_ptr<AttachmentWatcher> watcher_ = std::make_shared<AttachmentWatcher>();
 };
 
-// A text view lays out no more than a bounded start of its text, whatever the text (a server's
-// article of 100,000 lines, 1 MB of marks on one letter), and keeps the text whole: typing at the
-// start edits it, and the whole text, tail included, is what it holds. Before, it laid out the
-// whole text on every measure, 100,000 lines in 26 s.
-TEST_F(TextViewTest, ALongTextIsKeptWholeAndLaidOutOnlyAsFarAsABoundedStart) {
+// Texts no one types: a server's article of 100,000 lines, as plain and as attributed text, and one
+// letter carrying 1 MB of combining marks. Each ends in "末尾".
+struct LongText {
+    const char* what;
+    std::string text;
+    bool attributed;
+};
+std::vector<LongText> longTexts() {
     std::string lines, marks = "x";
     for (int i = 0; i < 100000; ++i) lines += "第" + std::to_string(i) + "行\n";
-    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";
-    lines += "末尾";
-    struct LongCase {
-        const char* what;
-        std::string text;
-        bool attributed;
-        size_t most;  // the most units laid out
-    };
-    const LongCase cases[] = {
-        {"100,000 lines", lines, false, TextView::kMostLaidOutUnits + 1},
-        {"100,000 lines, attributed", lines, true, TextView::kMostLaidOutUnits + 1},
-        {"a letter and 1 MB of marks", marks, false, 1 + kMostJoinedInCluster + 1},
-    };
-    for (const LongCase& c : cases) {
+    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";  // U+0301, combining acute accent
+    return {{"100,000 lines", lines + "末尾", false},
+            {"100,000 lines, attributed", lines + "末尾", true},
+            {"a letter and 1 MB of marks", marks + "末尾", false}};
+}
+
+void fill(TextView& view, const LongText& c) {
+    if (!c.attributed) return view.setText(c.text);
+    TextAttributes look;
+    look.font = Font::systemFont(10);
+    view.setAttributedText(AttributedString(c.text, look));
+}
+
+// What a view lays out to open and show a screenful and a half of its text.
+constexpr size_t kScreenfulWork = 6 * kMostBlockUnits;
+
+// A text view opens any text laying out only what shows and what is near it, and the whole text
+// stays there: its end is reached with the caret, shows, and takes typing, and what it holds is the
+// text with the typing. Before, it laid the whole text out on every measure (100,000 lines in 26 s),
+// or kept the text but showed and reached only a bounded start of it.
+TEST_F(TextViewTest, ALongTextOpensLayingOutWhatShowsAndItsEndIsReachedAndEdited) {
+    for (const LongText& c : longTexts()) {
         SCOPED_TRACE(c.what);
-        view_->setFont(Font::systemFont(15));
         platform::testing::TextMeasureRecord record;
-        if (c.attributed) {
-            TextAttributes look;
-            look.font = Font::systemFont(15);
-            view_->setAttributedText(AttributedString(c.text, look));
-        } else {
-            view_->setText(c.text);
-        }
+        fill(*view_, c);
         view_->layoutIfNeeded();
         view_->sizeThatFits(Size(200, 0));
         view_->caretRect();
-        EXPECT_LE(record.longest(), c.most);
-        const AttributedString shown = view_->displayedText();
-        EXPECT_TRUE(hasSuffix(shown.string(), "…"));
-        EXPECT_LE(std::count(shown.string().begin(), shown.string().end(), '\n'),
-                  static_cast<long>(TextView::kMostLaidOutLines));
-        EXPECT_LT(view_->contentSize().height, TextView::kMostLaidOutLines * 25.0)
-            << "the start's height, not the text's";
+        view_->textLayout();
+        view_->shownPieces();
+        EXPECT_LE(record.total(), kScreenfulWork) << "laid out to open";
+        EXPECT_LE(record.longest(), kMostBlockUnits);
+        EXPECT_GT(view_->contentSize().height, 20000.0) << "as high as the whole text, estimated";
 
-        // Editing where it shows keeps the rest whole.
-        view_->becomeFirstResponder();
+        // The caret to the end: the end shows, and typing there edits the whole text.
+        record.reset();
+        ASSERT_TRUE(view_->becomeFirstResponder());
+        const size_t length = utf16Length(c.text);
+        view_->setSelectedRange({length, 0});
+        view_->scrollCaretToVisible();
+        view_->layoutIfNeeded();
+        view_->typeText("加一句");
+        view_->layoutIfNeeded();
+        const TextLayout shown = view_->textLayout();
+        ASSERT_FALSE(shown.lines.empty());
+        EXPECT_EQ(shown.lines.back().range.end(), length + 3) << "the last line is laid out";
+        const Rect caret = view_->caretRect();
+        EXPECT_GE(caret.minY(), view_->bounds().minY());
+        EXPECT_LE(caret.maxY(), view_->bounds().maxY()) << "the caret shows at the end";
+        EXPECT_EQ(view_->text(), c.text + "加一句");
+        EXPECT_LE(record.total(), kScreenfulWork) << "laid out to reach the end and type";
+        // A tap below the last line puts the caret at the end.
         view_->setSelectedRange({0, 0});
-        view_->insertText("新");
-        EXPECT_EQ(view_->text(), "新" + c.text);
+        EXPECT_EQ(view_->closestPositionToPoint(Point(10, view_->contentSize().height + 50)), length + 3);
         view_->resignFirstResponder();
     }
-    // A text anyone types is laid out whole.
-    platform::testing::TextMeasureRecord record;
-    view_->setText("今天的苹果长势很好\n第二段");
+}
+
+// An edit in the middle of a long text lays out again only the paragraph it touches, even one that
+// joins two paragraphs or splits one; what is then laid out is what the same text laid out afresh
+// gives.
+TEST_F(TextViewTest, AnEditInTheMiddleLaysOutOnlyWhatItTouches) {
+    const LongText c = longTexts()[0];
+    fill(*view_, c);
     view_->layoutIfNeeded();
-    EXPECT_EQ(view_->displayedText().string(), "今天的苹果长势很好\n第二段");
-    EXPECT_EQ(record.longest(), utf16Length(view_->text()));
+    view_->setContentOffset(Point(0, view_->contentSize().height / 2));
+    view_->layoutIfNeeded();
+    view_->textLayout();
+    ASSERT_TRUE(view_->becomeFirstResponder());
+    const size_t middle = view_->closestPositionToPoint(Point(10, view_->bounds().midY()));
+    ASSERT_GT(middle, 100000u);
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a character typed", [&] { view_->typeText("新"); }},
+        {"a paragraph split",
+         [&] {
+             view_->setSelectedRange({middle + 1, 0});
+             view_->typeText("\n");
+         }},
+        {"two paragraphs joined",
+         [&] {
+             view_->setSelectedRange({middle + 2, 0});
+             view_->deleteBackward();
+         }},
+        {"a character deleted",
+         [&] {
+             view_->replaceText({middle, 1}, "");
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        view_->setSelectedRange({middle, 0});
+        platform::testing::TextMeasureRecord record;
+        edit.make();
+        view_->layoutIfNeeded();
+        const TextLayout after = view_->textLayout();
+        EXPECT_LE(record.total(), 24u) << "the one or two short lines the edit touches";
+
+        auto fresh = View::create<TextView>(view_->frame());
+        fresh->setFont(view_->font());
+        root_->view()->addSubview(fresh);
+        fresh->setText(view_->text());
+        fresh->layoutIfNeeded();
+        fresh->setContentOffset(view_->contentOffset());
+        fresh->layoutIfNeeded();
+        const TextLayout again = fresh->textLayout();
+        ASSERT_FALSE(after.lines.empty());
+        // The lines the edited view shows are the fresh view's.
+        for (const TextLine& line : after.lines) {
+            const auto same = std::find_if(again.lines.begin(), again.lines.end(),
+                                           [&](const TextLine& other) { return other.range == line.range; });
+            ASSERT_NE(same, again.lines.end()) << "line at " << line.range.location;
+            EXPECT_EQ(same->rect.size, line.rect.size);
+        }
+        fresh->removeFromSuperview();
+    }
+    EXPECT_EQ(view_->text(), c.text) << "typed, split, joined and deleted back";
 }
 
 TEST_F(TextViewTest, ATapPlacesTheCaretAtTheTappedCharacterAndStartsEditing) {

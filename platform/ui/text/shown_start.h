@@ -17,9 +17,9 @@ namespace platform {
 inline constexpr size_t kMostJoinedInCluster = 30;
 
 struct ShownStart {
-    size_t units = 0;    // UTF-16 units of the start
-    size_t bytes = 0;    // its UTF-8 bytes
-    bool cut = false;    // the text goes on past it
+    size_t units = 0;        // UTF-16 units of the start
+    size_t bytes = 0;        // its UTF-8 bytes
+    bool cut = false;        // the text goes on past it
     bool atCluster = false;  // it ends inside a cluster longer than kMostJoinedInCluster
 };
 
