@@ -48,7 +48,9 @@ void BM_TextViewOfOutsideText(benchmark::State& state, std::string (*make)()) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK_CAPTURE(BM_TextViewOfOutsideText, shortArticle, shortArticle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TextViewOfOutsideText, lines100k, lines100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_TextViewOfOutsideText, lines100k, lines100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(BM_TextViewOfOutsideText, marks1MB, marks1MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
