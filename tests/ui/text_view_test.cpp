@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,3 +315,80 @@ TEST_F(TextViewTest, TypingPastTheHeightScrollsTheTextSoTheCaretStaysInView) {
 }
 
 }  // namespace
+
+// Edits of every kind at block boundaries and inside long paragraphs (typing, deleting across blocks
+// and joining them, replacing a selection that spans blocks, pasting a long text, pictures at the
+// cuts, a width change), each followed by a scroll: the text is what the edits made it, the caret
+// where they put it, and what is laid out is what the same text laid out afresh gives.
+TEST_F(TextViewTest, EditsAcrossBlocksKeepTheTextWholeAndLayOutAsAFreshViewWould) {
+    std::string para;
+    for (int i = 0; i < 700; ++i) para += "番茄a ";
+    std::string marks = "y";
+    for (int i = 0; i < 3000; ++i) marks += "\xCC\x81";
+    const std::string picture = AttributedString::kAttachmentCharacter;
+    std::string start;
+    for (int i = 0; i < 30; ++i)
+        start += (i % 7 == 3 ? marks : i % 5 == 0 ? para : "第" + std::to_string(i) + "行") + "\n";
+    TextAttributes look;
+    look.font = Font::systemFont(10);
+    AttributedString model(start, look);
+    view_->setAttributedText(model);
+    ASSERT_TRUE(view_->becomeFirstResponder());
+    auto fresh = View::create<TextView>(view_->frame());
+    fresh->setFont(Font::systemFont(10));
+    root_->view()->addSubview(fresh);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % n;
+    };
+    const std::vector<std::string> inserts = {"\n", "字",     "ab", picture, "\xCC\x81\xCC\x81",
+                                              para, "x\ny\n", marks};
+    for (int step = 0; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        const size_t length = model.length();
+        const size_t at = next(static_cast<uint32_t>(length + 1));
+        const size_t span = std::min<size_t>(length - at, next(4) == 0 ? next(3000) : next(3));
+        const std::string what =
+            next(3) == 0 ? std::string() : inserts[next(static_cast<uint32_t>(inserts.size()))];
+        if (next(10) == 0) view_->setFrame(Rect(0, 100, next(2) ? 200 : 320, 100));
+        // Whole characters only: an edit never splits a surrogate pair.
+        view_->setSelectedRange({at, span});
+        const TextRange range = view_->selectedRange();
+        if (what.empty() && span == 0) {
+            view_->deleteBackward();
+            if (range.location > 0) {
+                const std::string before = utf16SubstringTo(model.string(), range.location);
+                model.replaceCharacters(textedit::lastCharacter(before), "");
+                EXPECT_EQ(view_->selectedRange().location, textedit::lastCharacter(before).location);
+            }
+        } else {
+            view_->insertText(what);
+            model.replaceCharacters(range, what);
+            EXPECT_EQ(view_->selectedRange().location, range.location + utf16Length(what));
+        }
+        ASSERT_EQ(view_->text(), model.string());
+        view_->setContentOffset(
+            Point(0, next(static_cast<uint32_t>(std::max(1.0, view_->contentSize().height)))));
+        view_->layoutIfNeeded();
+        fresh->setFrame(view_->frame());
+        fresh->setAttributedText(*view_->attributedText());
+        // The fresh view measures from the top down to the same place.
+        for (double y = 0; y <= view_->contentOffset().y; y += 50) {
+            fresh->setContentOffset(Point(0, y));
+            fresh->layoutIfNeeded();
+        }
+        const TextLayout mine = view_->textLayout();
+        const TextLayout theirs = fresh->textLayout();
+        std::vector<std::pair<size_t, size_t>> a, b;
+        for (const TextLine& line : mine.lines) a.emplace_back(line.range.location, line.range.length);
+        for (const TextLine& line : theirs.lines) b.emplace_back(line.range.location, line.range.length);
+        // The lines both laid out are the same lines.
+        for (const auto& line : a)
+            if (!b.empty() && std::find(b.begin(), b.end(), line) == b.end() &&
+                line.first >= b.front().first && line.first <= b.back().first)
+                ADD_FAILURE() << "line at " << line.first << " (" << line.second << ") differs";
+        const Rect caret = view_->caretRect();
+        EXPECT_TRUE(std::isfinite(caret.minY()));
+    }
+}
