@@ -507,6 +507,8 @@ void VKNewArticleViewController::setEditArticleInfo() {
     HtmlImportOptions options;
     options.baseFont = Font::systemFont(17);
     options.maxImageWidth = articleTextView_->width();
+    // The article is sent back as edited: all of it is read, however long.
+    options.wholeInput = true;
     HtmlImport imported = importHTML(html, options);
     styleBody(imported.text, 17, 5);
     bodyPictureLoads_ = showImportedHTML(articleTextView_, imported, options);

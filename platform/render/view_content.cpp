@@ -141,18 +141,11 @@ void paintTextField(cairo_t* cr, ImageSurfaces& surfaces, TextField& field) {
 }
 
 void paintTextView(cairo_t* cr, ImageSurfaces& surfaces, const TextView& view) {
-    const AttributedString text = view.displayedText();
-    if (!text.empty()) {
-        const EdgeInsets inset = view.textContainerInset();
-        TextLayoutOptions options;
-        options.width =
-            std::max(1.0, view.bounds().width() - inset.left - inset.right - 2 * TextView::kLinePadding);
-        options.font = view.font();
-        options.alignment = view.textAlignment();
-        // Content coordinates: the scroll offset is the bounds' origin, already applied.
-        drawText(cr, surfaces, text, options, {inset.left + TextView::kLinePadding, inset.top},
-                 view.textColor());
-    }
+    // The blocks on the screen and near it, each laid out as the view lays it out. Content
+    // coordinates: the scroll offset is the bounds' origin, already applied.
+    const TextLayoutOptions options = view.layoutOptions();
+    for (const TextView::ShownPiece& piece : view.shownPieces())
+        drawText(cr, surfaces, piece.text, options, piece.origin, view.textColor());
     if (view.isEditing()) {
         // The caret over the text, as the view (or its subclass) shapes it.
         const Rect caret = view.caretRectForPosition(view.selectedRange().end());

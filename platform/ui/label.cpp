@@ -5,6 +5,7 @@
 
 #include "platform/foundation/text.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text/shown_start.h"
 
 namespace platform {
 
@@ -81,17 +82,19 @@ void Label::forgetHead() {
 
 const AttributedString* Label::shownHead() const {
     const size_t most = shownUnitsAtMost();
-    const std::string& all = text();
-    // A UTF-8 byte holds at most one UTF-16 unit: a text no longer in bytes is laid out whole.
-    if (most == std::string_view::npos || all.size() <= most) return nullptr;
+    if (most == std::string_view::npos) return nullptr;
     if (!headChecked_ || headUnits_ != most) {
-        // Only the first `most` units are read: the rest of a long text is never counted.
-        std::string start = utf16SubstringTo(all, most);
-        cut_ = start.size() < all.size();
+        // Only the start that is laid out is read: the rest of a long text is never counted.
+        const std::string& all = text();
+        const ShownStart start = shownStart(all, most);
+        cut_ = start.cut;
         head_.reset();
-        if (cut_)
-            head_ =
-                attributedText_ ? attributedText_->substring({0, most}) : AttributedString(std::move(start));
+        if (cut_) {
+            head_ = attributedText_ ? attributedText_->substring({0, start.units})
+                                    : AttributedString(std::string_view(all).substr(0, start.bytes));
+            // A cut inside a cluster may leave the head short of the lines: it says that text follows.
+            if (start.atCluster) appendEllipsis(*head_);
+        }
         headUnits_ = most;
         headChecked_ = true;
     }

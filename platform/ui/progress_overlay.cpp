@@ -44,7 +44,7 @@ void ProgressOverlay::build() {
         label->setFont(font);
         label->setTextColor(Color::white());
         label->setTextAlignment(TextAlignment::Center);
-        label->setNumberOfLines(0);
+        label->setNumberOfLines(kMostLabelLines);
         label->setBackgroundColor(Color::clear());
         label->setOpaque(false);
         label->setHidden(true);

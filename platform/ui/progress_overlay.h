@@ -41,6 +41,10 @@ class ProgressOverlay : public View {
     using Mode = ProgressOverlayMode;
     // Seconds of the show and hide fades.
     static constexpr double kAnimationDuration = 0.3;
+    // The most lines each label shows, the last ending in "…" when its text goes on: what a whole
+    // reason of a refusal (a hundred-odd characters) fills on the narrowest screen. So the box is
+    // bounded like its text, whatever the text: it stays clear of the bars above a screen's content.
+    static constexpr int kMostLabelLines = 8;
 
     // A hidden overlay over `view`'s bounds; add it to `view` and call show().
     explicit ProgressOverlay(const std::shared_ptr<View>& view);

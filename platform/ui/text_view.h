@@ -8,6 +8,11 @@
 // While editing, each change scrolls the text inside the view (after the delegate's didChange, which
 // may resize the view) so that the caret's line shows whole, with the inset below it.
 //
+// The text is kept whole and laid out a block at a time (text_blocks.h): only the blocks on the screen
+// and within half a screen of it are laid out, the others' heights estimated until they come near,
+// and an edit lays out again only the blocks it touches. So any text, a server's article of 100,000
+// lines included, opens, scrolls and takes typing anywhere at the cost of what shows.
+//
 // A tap places the caret at the tapped character (the nearest position; below the text, its end) and
 // starts editing; a long press on an attachment asks the delegate. The caret's rectangle comes from
 // caretRectForPosition(), which a subclass may change; the renderer draws it while editing.
@@ -15,10 +20,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text/attributed_string.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/text/text_blocks.h"
 #include "platform/ui/text/text_measurer.h"
 #include "platform/ui/text_input.h"
 
@@ -53,6 +61,10 @@ class TextView : public ScrollView, public TextInputTraits {
     static constexpr const char* kDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
     // Space each line leaves at its two ends.
     static constexpr double kLinePadding = 5;
+    // A text of at most this many units is measured whole, at any width (what a person types in a
+    // bar that grows with its text); a longer one (only from outside: a server's article, a refilled
+    // draft) is measured where it shows, block by block (text_blocks.h), and estimated elsewhere.
+    static constexpr size_t kMeasuredWholeUnits = 4000;
 
     TextView();
     explicit TextView(const Rect& frame);
@@ -68,7 +80,7 @@ class TextView : public ScrollView, public TextInputTraits {
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& c) { textColor_ = c; }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    void setTextAlignment(TextAlignment a);
     bool isEditable() const { return editable_; }
     // Making it read-only ends editing.
     void setEditable(bool e);
@@ -95,10 +107,20 @@ class TextView : public ScrollView, public TextInputTraits {
     Size sizeThatFits(Size size) const override;
     void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
-    // The attributed string drawn.
+    // The whole text with the view's font and colour where it sets none (drawn piece by piece).
     AttributedString displayedText() const;
+    // What is drawn: the blocks of text on the screen and near it, each with its top left corner in
+    // content coordinates, laid out with layoutOptions().
+    struct ShownPiece {
+        AttributedString text;
+        Point origin;
+    };
+    std::vector<ShownPiece> shownPieces() const;
+    TextLayoutOptions layoutOptions() const;
 
-    // The text laid out in the view's content coordinates (inside the insets and the line padding).
+    // The lines of the text on the screen and near it (all of a short text) in the view's content
+    // coordinates (inside the insets and the line padding), with the text's own indices; the size is
+    // the whole text's, measured where it was laid out and estimated elsewhere.
     TextLayout textLayout() const;
     // The caret position nearest to a point of the content: the start above the text, the end below it.
     size_t closestPositionToPoint(Point p) const;
@@ -112,6 +134,7 @@ class TextView : public ScrollView, public TextInputTraits {
 
   protected:
     void didMoveToWindow() override;
+    void contentOffsetDidChange() override;
     void didBecomeFirstResponder() override;
     void didResignFirstResponder() override;
     bool isEditingNow() const override { return editing_; }
@@ -119,8 +142,38 @@ class TextView : public ScrollView, public TextInputTraits {
   private:
     void installLongPress();
     void longPressed(Point p);
-    TextLayoutOptions layoutOptions() const;
     double textHeight(double width) const;
+
+    // The blocks: cut on demand, each measured once it is laid out (at blocksWidth_) and estimated
+    // until then, and laid out again only when an edit touches it.
+    struct Block {
+        TextBlock at;
+        double height = 0;
+        bool measured = false;
+        std::shared_ptr<const TextLayout> layout;  // in block coordinates, while it is kept
+    };
+    void forgetBlocks();
+    void ensureBlocks() const;
+    void blocksEdited(size_t fromByte, size_t oldToByte, size_t fromUnit, size_t oldToUnit) const;
+    AttributedString blockText(const TextBlock& block) const;
+    TextLayout layOutBlock(const TextBlock& block, const TextLayoutOptions& options) const;
+    const TextLayout& blockLayout(size_t index) const;
+    double estimatedHeight(const TextBlock& block, double width) const;
+    double lineSpacing() const;
+    const std::vector<double>& blockTops() const;
+    size_t blockAtUnit(size_t unit) const;
+    size_t blockAtY(double y) const;
+    // Lays out the blocks from the visible area's top less a margin to its bottom plus one: [first, end).
+    std::pair<size_t, size_t> shownBlocks() const;
+    void placeBlockLines(size_t index, TextLayout& into) const;
+
+    mutable std::vector<Block> blocks_;
+    mutable bool blocksCut_ = false;
+    mutable double blocksWidth_ = 0;
+    mutable std::vector<double> tops_;  // blocks_.size() + 1 entries, from the text's top
+    mutable bool topsStale_ = true;
+    mutable size_t keptLayouts_ = 0;
+    mutable double lineStep_ = 0;  // an estimated line: the font's line height and the spacing
     void updateContentSize();
     void postNotification(const char* name);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "articles/article_editor_scenes.h"
 #include "articles/publish_view_controller.h"
 #include "articles/reprinted_articl_vc.h"
@@ -22,6 +24,9 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
+#include "platform/ui/testing/text_measure_record.h"
+#include "platform/ui/text/text_blocks.h"
+#include "platform/ui/text_view.h"
 #include "service/post_drafts.h"
 #include "service/some_essential_words.h"
 #include "service/user.h"
@@ -376,6 +381,61 @@ TEST_F(ArticleEditorTest, AReEditKeepsThreeCoversInOrderAndSizesPicturesForTheSc
     EXPECT_EQ(uploadedPaths(), paths);
     EXPECT_FALSE(editor_->deleButton(1)->isHidden());
 }
+
+// 编辑 on an article of 100,000 lines, or of one letter and 1 MB of combining marks: the editor lays
+// out what its body shows, however often it measures, and the whole article is there to edit: the
+// caret reaches its end, and what is typed there follows it. Before, it laid the whole article out
+// several times, 26 s for the lines and minutes for the marks; and it read only the first 512 kB of
+// the HTML, so the lines' end was not there (and publishing sent the cut article).
+struct LongReEdit {
+    const char* what;
+    std::string html;
+    std::string end;  // the lines' last paragraph ends in its line break, after which the caret goes
+};
+
+std::vector<LongReEdit> longReEdits() {
+    std::string lines, marks = "x";
+    for (int i = 0; i < 100000; ++i) lines += "<p>第" + std::to_string(i) + "行</p>";
+    lines += "<p>末尾</p>";
+    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";
+    marks += "末尾";
+    return {{"100,000 lines", lines, "第99999行\n末尾\n"}, {"1 MB of marks", marks, "\xCC\x81末尾"}};
+}
+
+class ArticleEditorLongReEditTest : public ArticleEditorTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ArticleEditorLongReEditTest, AReEditedArticleOfAnyLengthOpensLayingOutWhatShowsAndIsEditedWhole) {
+    const auto [what, html, end] = longReEdits()[GetParam()];
+    SCOPED_TRACE(what);
+    showTab();
+    ui().runUntilIdle();
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    edit->setIsReEditArticle(true);
+    edit->setArticleID(std::string("1208"));
+    edit->setArticleTitle(std::string("长文"));
+    edit->setArticleInfoHTML(html);
+    edit->setCoverImageArr({});
+    platform::testing::TextMeasureRecord record;
+    pushEditor();
+    EXPECT_LE(record.total(), 12 * kMostBlockUnits) << "what the screen shows, and its short texts";
+    const auto body = editor_->articleTextView();
+    ASSERT_TRUE(hasSuffix(body->text(), end)) << "the whole article";
+    const size_t whole = body->text().size();
+    // Its end, reached and typed at.
+    record.reset();
+    ui().tap(body);
+    ASSERT_TRUE(body->isEditing());
+    body->setSelectedRange({utf16Length(body->text()), 0});
+    body->scrollCaretToVisible();
+    ui().type(body, "再补一句");
+    ui().runUntilIdle();
+    EXPECT_TRUE(hasSuffix(body->text(), end + "再补一句"));
+    EXPECT_EQ(body->text().size(), whole + std::string("再补一句").size());
+    EXPECT_LE(body->caretRect().maxY(), body->bounds().maxY()) << "the end shows";
+    EXPECT_LE(record.total(), 12 * kMostBlockUnits);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinesAndMarks, ArticleEditorLongReEditTest, ::testing::Values(0, 1));
 
 TEST_F(ArticleEditorTest, AReEditedBodyShowsItsPicturesWhenTheyArrive) {
     const std::string base = Settings::shared().staticResourceAddress();

@@ -13,9 +13,11 @@
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/testing/text_measure_record.h"
 #include "platform/ui/text/fixed_metric_measurer.h"
 #include "platform/ui/text/pango_measurer.h"
+#include "platform/ui/text/shown_start.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace platform {
@@ -288,6 +290,75 @@ TEST_P(LabelBoundTest, AButtonOfALongTitleLaysOutNoMoreThanItsLabelShows) {
         EXPECT_LE(record.longest(), label->shownUnitsAtMost());
         EXPECT_LT(record.longest(), 60000u) << "what a screen shows, not the title's 150,000 units";
     }
+}
+
+// Characters that join one cluster (combining marks) take no room, so a screenful of units holds
+// any number of them: what is laid out ends after the most marks a real cluster has, whatever the
+// marks that follow, in a label under any limit, a list row's label, a button's title and what is
+// sized like a label. Before, "x" and 15 MB of marks laid out the label's whole bound of marks as
+// one cluster, in seconds. Real clusters (accents, vowel signs, an emoji family) are laid out whole.
+TEST_P(LabelBoundTest, MarksJoiningOneClusterAreLaidOutNoFurtherThanARealClusterGoes) {
+    std::string marks;
+    for (int i = 0; i < 200000; ++i) marks += "\xCC\x81";   // U+0301, combining acute accent
+    const size_t mostShown = 1 + kMostJoinedInCluster + 1;  // the base, its marks and "…"
+    struct MarkCase {
+        const char* what;
+        std::string text;
+        size_t shownUnits;  // what is laid out
+        std::string starts;
+    };
+    const MarkCase cases[] = {
+        {"a base and its marks", "x" + marks, mostShown, "x\xCC\x81"},
+        {"marks alone", marks, kMostJoinedInCluster + 1, "\xCC\x81"},
+        {"a name, a heavy cluster, more text", "老李" + marks + "种植大户", 2 + kMostJoinedInCluster + 1,
+         "老李"},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int lines : {0, 1, 3}) {
+            auto label = View::create<Label>();
+            label->setFont(Font::systemFont(14));
+            label->setNumberOfLines(lines);
+            label->setText(c.text);
+            label->setFrame(Rect(20, 0, Screen::width() - 40, 0));
+            testing::TextMeasureRecord record;
+            label->sizeToFit();
+            label->layoutIfNeeded();
+            const auto shown = shownLines(*label);
+            EXPECT_LE(record.longest(), c.shownUnits) << lines << " lines";
+            EXPECT_TRUE(hasPrefix(label->displayedText().string(), c.starts));
+            EXPECT_TRUE(hasSuffix(label->displayedText().string(), "…")) << "text follows";
+        }
+        // In a list row, as a button's title, and measured like a label.
+        auto cell = View::create<TableViewCell>();
+        auto inRow = View::create<Label>();
+        inRow->setNumberOfLines(0);
+        cell->contentView()->addSubview(inRow);
+        auto button = View::create<Button>(Rect(0, 0, 120, 30));
+        testing::TextMeasureRecord record;
+        inRow->setText(Label::listRowText(c.text));
+        inRow->sizeThatFits(Size(300, 0));
+        button->setTitle(c.text);
+        button->sizeToFit();
+        button->layoutIfNeeded();
+        Label::shownTextSize(c.text, Font::systemFont(14), 300);
+        EXPECT_LE(record.longest(), c.shownUnits);
+    }
+    // Real clusters: a decomposed accent, Devanagari's conjunct and vowel sign, an emoji family
+    // joined by zero-width joiners, a flag of tags.
+    const std::string real =
+        "Ame\xCC\x81lie \xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF "
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6"
+        " "
+        "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xB3\xF3\xA0\x81\xA3\xF3\xA0\x81\xB4\xF3"
+        "\xA0\x81\xBF";
+    auto label = View::create<Label>();
+    label->setNumberOfLines(0);
+    label->setText(real);
+    testing::TextMeasureRecord record;
+    label->sizeThatFits(Size(300, 0));
+    EXPECT_EQ(record.longest(), utf16Length(real));
+    EXPECT_EQ(label->displayedText().string(), real);
 }
 
 INSTANTIATE_TEST_SUITE_P(Measurers, LabelBoundTest, ::testing::Values("pango", "fixed"));

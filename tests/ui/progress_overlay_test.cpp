@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/small_controls.h"
+#include "platform/ui/text/text_measurer.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -60,6 +61,38 @@ TEST_F(ProgressOverlayTest, ShowAddedToCoversTheViewOnTopWithASpinnerAndItsLabel
     EXPECT_LE(label.maxY(), details.minY());
     EXPECT_DOUBLE_EQ(spinner.minY(), overlay->margin());
     EXPECT_DOUBLE_EQ(overlay->bezelView()->height() - details.maxY(), overlay->margin());
+}
+
+// A toast's box is bounded like its text: a reason of 100,000 lines shows its first lines, the last
+// ending in "…", in a box well clear of the bars at the top of the screen. Before, the labels took a
+// screenful of lines and the box covered the navigation bar.
+TEST_F(ProgressOverlayTest, AToastOfAVeryLongTextIsNoHigherThanItsLinesShow) {
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "拒绝\n";
+    auto overlay = ProgressOverlay::showAddedTo(window_, false);
+    overlay->setMode(ProgressOverlay::Mode::Text);
+    overlay->setLabelText(lines);
+    overlay->setDetailsLabelText(lines);
+    overlay->layoutIfNeeded();
+    const double most =
+        2 * overlay->margin() +
+        ProgressOverlay::kMostLabelLines * (TextMeasurer::shared().lineHeight(Font::boldSystemFont(16)) +
+                                            TextMeasurer::shared().lineHeight(Font::boldSystemFont(12))) +
+        8;
+    const Rect box = overlay->bezelView()->frame();
+    EXPECT_LE(box.height(), most);
+    EXPECT_GT(box.minY(), 64) << "below the status and navigation bars";
+    for (const auto& label : {overlay->label(), overlay->detailsLabel()}) {
+        const TextLayout shown = label->textLayout();
+        EXPECT_EQ(shown.lines.size(), static_cast<size_t>(ProgressOverlay::kMostLabelLines));
+        EXPECT_TRUE(shown.truncated);
+    }
+    // A short text shows whole.
+    overlay->setLabelText("网络错误");
+    overlay->setDetailsLabelText("");
+    overlay->layoutIfNeeded();
+    EXPECT_FALSE(overlay->label()->textLayout().truncated);
+    EXPECT_EQ(overlay->label()->textLayout().lines.size(), 1u);
 }
 
 TEST_F(ProgressOverlayTest, EachModeShowsItsOwnTopView) {

@@ -5,7 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/text.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/testing/text_measure_record.h"
+#include "platform/ui/text/text_blocks.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -56,6 +65,138 @@ class TextViewTest : public uitest::UiTest {
     std::shared_ptr<TextView> view_;
     std::shared_ptr<AttachmentWatcher> watcher_ = std::make_shared<AttachmentWatcher>();
 };
+
+// Texts no one types: a server's article of 100,000 lines, as plain and as attributed text, and one
+// letter carrying 1 MB of combining marks. Each ends in "末尾".
+struct LongText {
+    const char* what;
+    std::string text;
+    bool attributed;
+};
+std::vector<LongText> longTexts() {
+    std::string lines, marks = "x";
+    for (int i = 0; i < 100000; ++i) lines += "第" + std::to_string(i) + "行\n";
+    for (int i = 0; i < 500000; ++i) marks += "\xCC\x81";  // U+0301, combining acute accent
+    return {{"100,000 lines", lines + "末尾", false},
+            {"100,000 lines, attributed", lines + "末尾", true},
+            {"a letter and 1 MB of marks", marks + "末尾", false}};
+}
+
+void fill(TextView& view, const LongText& c) {
+    if (!c.attributed) return view.setText(c.text);
+    TextAttributes look;
+    look.font = Font::systemFont(10);
+    view.setAttributedText(AttributedString(c.text, look));
+}
+
+// What a view lays out to open and show a screenful and a half of its text.
+constexpr size_t kScreenfulWork = 6 * kMostBlockUnits;
+
+// A text view opens any text laying out only what shows and what is near it, and the whole text
+// stays there: its end is reached with the caret, shows, and takes typing, and what it holds is the
+// text with the typing. Before, it laid the whole text out on every measure (100,000 lines in 26 s),
+// or kept the text but showed and reached only a bounded start of it.
+TEST_F(TextViewTest, ALongTextOpensLayingOutWhatShowsAndItsEndIsReachedAndEdited) {
+    for (const LongText& c : longTexts()) {
+        SCOPED_TRACE(c.what);
+        platform::testing::TextMeasureRecord record;
+        fill(*view_, c);
+        view_->layoutIfNeeded();
+        view_->sizeThatFits(Size(200, 0));
+        view_->caretRect();
+        view_->textLayout();
+        view_->shownPieces();
+        EXPECT_LE(record.total(), kScreenfulWork) << "laid out to open";
+        EXPECT_LE(record.longest(), kMostBlockUnits);
+        EXPECT_GT(view_->contentSize().height, 20000.0) << "as high as the whole text, estimated";
+
+        // The caret to the end: the end shows, and typing there edits the whole text.
+        record.reset();
+        ASSERT_TRUE(view_->becomeFirstResponder());
+        const size_t length = utf16Length(c.text);
+        view_->setSelectedRange({length, 0});
+        view_->scrollCaretToVisible();
+        view_->layoutIfNeeded();
+        view_->typeText("加一句");
+        view_->layoutIfNeeded();
+        const TextLayout shown = view_->textLayout();
+        ASSERT_FALSE(shown.lines.empty());
+        EXPECT_EQ(shown.lines.back().range.end(), length + 3) << "the last line is laid out";
+        const Rect caret = view_->caretRect();
+        EXPECT_GE(caret.minY(), view_->bounds().minY());
+        EXPECT_LE(caret.maxY(), view_->bounds().maxY()) << "the caret shows at the end";
+        EXPECT_EQ(view_->text(), c.text + "加一句");
+        EXPECT_LE(record.total(), kScreenfulWork) << "laid out to reach the end and type";
+        // A tap below the last line puts the caret at the end.
+        view_->setSelectedRange({0, 0});
+        EXPECT_EQ(view_->closestPositionToPoint(Point(10, view_->contentSize().height + 50)), length + 3);
+        view_->resignFirstResponder();
+    }
+}
+
+// An edit in the middle of a long text lays out again only the paragraph it touches, even one that
+// joins two paragraphs or splits one; what is then laid out is what the same text laid out afresh
+// gives.
+TEST_F(TextViewTest, AnEditInTheMiddleLaysOutOnlyWhatItTouches) {
+    const LongText c = longTexts()[0];
+    fill(*view_, c);
+    view_->layoutIfNeeded();
+    view_->setContentOffset(Point(0, view_->contentSize().height / 2));
+    view_->layoutIfNeeded();
+    view_->textLayout();
+    ASSERT_TRUE(view_->becomeFirstResponder());
+    const size_t middle = view_->closestPositionToPoint(Point(10, view_->bounds().midY()));
+    ASSERT_GT(middle, 100000u);
+    struct Edit {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Edit edits[] = {
+        {"a character typed", [&] { view_->typeText("新"); }},
+        {"a paragraph split",
+         [&] {
+             view_->setSelectedRange({middle + 1, 0});
+             view_->typeText("\n");
+         }},
+        {"two paragraphs joined",
+         [&] {
+             view_->setSelectedRange({middle + 2, 0});
+             view_->deleteBackward();
+         }},
+        {"a character deleted",
+         [&] {
+             view_->replaceText({middle, 1}, "");
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        view_->setSelectedRange({middle, 0});
+        platform::testing::TextMeasureRecord record;
+        edit.make();
+        view_->layoutIfNeeded();
+        const TextLayout after = view_->textLayout();
+        EXPECT_LE(record.total(), 24u) << "the one or two short lines the edit touches";
+
+        auto fresh = View::create<TextView>(view_->frame());
+        fresh->setFont(view_->font());
+        root_->view()->addSubview(fresh);
+        fresh->setText(view_->text());
+        fresh->layoutIfNeeded();
+        fresh->setContentOffset(view_->contentOffset());
+        fresh->layoutIfNeeded();
+        const TextLayout again = fresh->textLayout();
+        ASSERT_FALSE(after.lines.empty());
+        // The lines the edited view shows are the fresh view's.
+        for (const TextLine& line : after.lines) {
+            const auto same = std::find_if(again.lines.begin(), again.lines.end(),
+                                           [&](const TextLine& other) { return other.range == line.range; });
+            ASSERT_NE(same, again.lines.end()) << "line at " << line.range.location;
+            EXPECT_EQ(same->rect.size, line.rect.size);
+        }
+        fresh->removeFromSuperview();
+    }
+    EXPECT_EQ(view_->text(), c.text) << "typed, split, joined and deleted back";
+}
 
 TEST_F(TextViewTest, ATapPlacesTheCaretAtTheTappedCharacterAndStartsEditing) {
     view_->setText("abcdef\n中文");  // ASCII 5 wide: "abcdef" x 5–35 on line y 8–20; "中文" x 5–25, y 20–32
@@ -174,3 +315,80 @@ TEST_F(TextViewTest, TypingPastTheHeightScrollsTheTextSoTheCaretStaysInView) {
 }
 
 }  // namespace
+
+// Edits of every kind at block boundaries and inside long paragraphs (typing, deleting across blocks
+// and joining them, replacing a selection that spans blocks, pasting a long text, pictures at the
+// cuts, a width change), each followed by a scroll: the text is what the edits made it, the caret
+// where they put it, and what is laid out is what the same text laid out afresh gives.
+TEST_F(TextViewTest, EditsAcrossBlocksKeepTheTextWholeAndLayOutAsAFreshViewWould) {
+    std::string para;
+    for (int i = 0; i < 700; ++i) para += "番茄a ";
+    std::string marks = "y";
+    for (int i = 0; i < 3000; ++i) marks += "\xCC\x81";
+    const std::string picture = AttributedString::kAttachmentCharacter;
+    std::string start;
+    for (int i = 0; i < 30; ++i)
+        start += (i % 7 == 3 ? marks : i % 5 == 0 ? para : "第" + std::to_string(i) + "行") + "\n";
+    TextAttributes look;
+    look.font = Font::systemFont(10);
+    AttributedString model(start, look);
+    view_->setAttributedText(model);
+    ASSERT_TRUE(view_->becomeFirstResponder());
+    auto fresh = View::create<TextView>(view_->frame());
+    fresh->setFont(Font::systemFont(10));
+    root_->view()->addSubview(fresh);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % n;
+    };
+    const std::vector<std::string> inserts = {"\n", "字",     "ab", picture, "\xCC\x81\xCC\x81",
+                                              para, "x\ny\n", marks};
+    for (int step = 0; step < 200; ++step) {
+        SCOPED_TRACE(step);
+        const size_t length = model.length();
+        const size_t at = next(static_cast<uint32_t>(length + 1));
+        const size_t span = std::min<size_t>(length - at, next(4) == 0 ? next(3000) : next(3));
+        const std::string what =
+            next(3) == 0 ? std::string() : inserts[next(static_cast<uint32_t>(inserts.size()))];
+        if (next(10) == 0) view_->setFrame(Rect(0, 100, next(2) ? 200 : 320, 100));
+        // Whole characters only: an edit never splits a surrogate pair.
+        view_->setSelectedRange({at, span});
+        const TextRange range = view_->selectedRange();
+        if (what.empty() && span == 0) {
+            view_->deleteBackward();
+            if (range.location > 0) {
+                const std::string before = utf16SubstringTo(model.string(), range.location);
+                model.replaceCharacters(textedit::lastCharacter(before), "");
+                EXPECT_EQ(view_->selectedRange().location, textedit::lastCharacter(before).location);
+            }
+        } else {
+            view_->insertText(what);
+            model.replaceCharacters(range, what);
+            EXPECT_EQ(view_->selectedRange().location, range.location + utf16Length(what));
+        }
+        ASSERT_EQ(view_->text(), model.string());
+        view_->setContentOffset(
+            Point(0, next(static_cast<uint32_t>(std::max(1.0, view_->contentSize().height)))));
+        view_->layoutIfNeeded();
+        fresh->setFrame(view_->frame());
+        fresh->setAttributedText(*view_->attributedText());
+        // The fresh view measures from the top down to the same place.
+        for (double y = 0; y <= view_->contentOffset().y; y += 50) {
+            fresh->setContentOffset(Point(0, y));
+            fresh->layoutIfNeeded();
+        }
+        const TextLayout mine = view_->textLayout();
+        const TextLayout theirs = fresh->textLayout();
+        std::vector<std::pair<size_t, size_t>> a, b;
+        for (const TextLine& line : mine.lines) a.emplace_back(line.range.location, line.range.length);
+        for (const TextLine& line : theirs.lines) b.emplace_back(line.range.location, line.range.length);
+        // The lines both laid out are the same lines.
+        for (const auto& line : a)
+            if (!b.empty() && std::find(b.begin(), b.end(), line) == b.end() &&
+                line.first >= b.front().first && line.first <= b.back().first)
+                ADD_FAILURE() << "line at " << line.first << " (" << line.second << ") differs";
+        const Rect caret = view_->caretRect();
+        EXPECT_TRUE(std::isfinite(caret.minY()));
+    }
+}

@@ -302,6 +302,7 @@ bool Runner::execute(const std::string& text, int lineNumber) {
         {"expect", [&] { cmdExpect(arg, true); }},
         {"expect-no", [&] { cmdExpect(arg, false); }},
         {"expect-event", [&] { cmdExpectEvent(arg, true); }},
+        {"expect-field", [&] { cmdExpectField(arg); }},
         {"expect-no-event", [&] { cmdExpectEvent(arg, false); }},
         {"offline", [&] { cmdOffline(true); }},
         {"online", [&] { cmdOffline(false); }},

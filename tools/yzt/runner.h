@@ -148,6 +148,7 @@ class Runner {
     void cmdOpenScreen(const std::string& arg);
     void cmdExpect(const std::string& arg, bool present);
     void cmdExpectEvent(const std::string& arg, bool present);
+    void cmdExpectField(const std::string& arg);
     void cmdOffline(bool offline);
     void cmdReply(const std::string& arg);
     void cmdHold();
@@ -194,6 +195,8 @@ class Runner {
     std::vector<std::string> requestEvents_;
     // The held requests that may still wait for their release, by number: their lines for `release TEXT`.
     std::map<size_t, std::string> heldLines_;
+    // Each request field's value, whole, in the last request that carried it (events shorten them).
+    std::map<std::string, std::string> lastFields_;
     size_t chatSeen_ = 0;
     size_t urlsSeen_ = 0;
     long badgeSeen_ = 0;

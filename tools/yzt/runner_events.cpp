@@ -3,6 +3,7 @@
 #include <ostream>
 #include <variant>
 
+#include "platform/foundation/json.h"
 #include "platform/image/image.h"
 #include "platform/net/http_client.h"
 #include "platform/net/url.h"
@@ -12,6 +13,7 @@
 #include "platform/web/web_view.h"
 #include "platform/wechat/chat_app.h"
 #include "tools/sample-server/sample_server.h"
+#include "tools/yzt/command_line.h"
 #include "tools/yzt/runner.h"
 
 namespace yzt {
@@ -123,8 +125,10 @@ std::string Runner::requestLine(const sampleserver::RecordedRequest& r) {
     std::string line = "http: " + r.method + " " + r.path;
     if (!r.action.empty()) line += " action=" + r.action;
     for (const auto* list : {&r.query, &r.form})
-        for (const auto& [name, value] : *list)
+        for (const auto& [name, value] : *list) {
             if (name != "action") line += " " + name + "=" + shortened(masker_.parameter(name, value));
+            lastFields_[name] = value;
+        }
     // A picture's upright size follows its name: what the server got, as it would show it.
     for (const auto& file : r.files) {
         line += " " + file.name + "=@" + file.fileName;
@@ -152,6 +156,46 @@ void Runner::takeRequests() {
     // A held request released, or whose client left, is not named by `release TEXT` any more: only
     // those that changed are looked at, however many are held.
     for (const size_t ended : server_->takeHeldEnded()) heldLines_.erase(ended);
+}
+
+// `expect-field NAME[.KEY] bytes N` / `expect-field NAME[.KEY] ends TEXT`: the field NAME of the last
+// request that carried one (with .KEY, that member of the field read as a JSON object), whole.
+void Runner::cmdExpectField(const std::string& arg) {
+    const auto words = splitWords(arg);
+    if (!words || words->size() != 3 || ((*words)[1] != "bytes" && (*words)[1] != "ends"))
+        return fail("expect-field needs NAME[.KEY] bytes N, or NAME[.KEY] ends TEXT");
+    const std::string& what = (*words)[0];
+    const std::string& how = (*words)[1];
+    const std::string& expected = (*words)[2];
+    // What the command before it started has come in by now.
+    reportEvents();
+    const size_t dot = what.find('.');
+    const std::string name = what.substr(0, dot);
+    const auto field = lastFields_.find(name);
+    if (field == lastFields_.end()) return fail("no request carried a field " + name);
+    std::string value = field->second;
+    if (dot != std::string::npos) {
+        const std::string key = what.substr(dot + 1);
+        const std::optional<Json> json = parseJson(value);
+        const Json* member = json ? platform::member(*json, key) : nullptr;
+        if (!member || !member->is_string()) return fail("the field " + name + " holds no text " + key);
+        value = member->get<std::string>();
+    }
+    if (how == "bytes") {
+        if (std::to_string(value.size()) != expected)
+            return fail(what + " holds " + std::to_string(value.size()) + " bytes, not " + expected);
+    } else if (value.size() < expected.size() ||
+               value.compare(value.size() - expected.size(), expected.size(), expected) != 0) {
+        // Masked whole, then its end: a part of a secret is not printed either.
+        const std::string shown =
+            dot == std::string::npos ? masker_.parameter(name, value) : masker_.text(value);
+        size_t from = shown.size() - std::min<size_t>(shown.size(), 60);
+        while (from > 0 && (static_cast<unsigned char>(shown[from]) & 0xC0) == 0x80) --from;
+        return fail(what + " does not end in \"" + expected + "\": it ends in \"" + shown.substr(from) +
+                    "\"");
+    }
+    say(what + " holds " + std::to_string(value.size()) + " bytes" +
+        (how == "ends" ? ", ending in \"" + expected + "\"" : ""));
 }
 
 void Runner::reportRefusals() {

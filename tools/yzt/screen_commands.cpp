@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/collection_view.h"
 #include "platform/ui/image_view.h"
@@ -47,7 +48,8 @@ Driver driverFor(Window& window) {
 
 std::string brief(View& view) {
     const std::string d = view.describe();
-    return view.className() + (d.empty() ? "" : " " + d);
+    // A long text (an article in a text view) shows its start: the log stays readable.
+    return view.className() + (d.empty() ? "" : " " + shownPart(d, 200));
 }
 
 // An empty see-through button laid over a picture or a text as its tap area: a finger that aims at
@@ -267,10 +269,20 @@ ScreenResult typeText(Window& window, const std::string& text) {
 }
 
 ScreenResult pressKey(Window& window, const std::string& key) {
-    if (key != "return" && key != "backspace")
-        return failed("key needs return or backspace, not \"" + key + "\"");
+    if (key != "return" && key != "backspace" && key != "end")
+        return failed("key needs return, backspace or end, not \"" + key + "\"");
     auto field = editedField();
     if (!field) return failed("no text field is being edited (tap one first)");
+    if (key == "end") {
+        // The caret to the end of the text, scrolled into view, as a drag of the caret takes it.
+        auto textView = std::dynamic_pointer_cast<TextView>(field);
+        if (!textView) return failed("end moves the caret of a text view, not of " + field->className());
+        const size_t length = utf16Length(textView->text());
+        textView->setSelectedRange({length, 0});
+        textView->scrollCaretToVisible();
+        driverFor(window).runUntilIdle();
+        return done("pressed end; the caret at " + std::to_string(length) + " of " + field->className());
+    }
     if (auto textField = std::dynamic_pointer_cast<TextField>(field)) {
         key == "return" ? textField->pressReturn() : textField->deleteBackward();
     } else if (auto textView = std::dynamic_pointer_cast<TextView>(field)) {

@@ -21,9 +21,13 @@ class TextMeasureRecord::Recorder : public TextMeasurer {
     using TextMeasurer::boundingSize;
 
     size_t longest = 0;
+    size_t total = 0;
 
   private:
-    void note(const AttributedString& text) { longest = std::max(longest, text.length()); }
+    void note(const AttributedString& text) {
+        longest = std::max(longest, text.length());
+        total += text.length();
+    }
     TextMeasurer& inner_;
 };
 
@@ -37,8 +41,13 @@ size_t TextMeasureRecord::longest() const {
     return recorder_->longest;
 }
 
+size_t TextMeasureRecord::total() const {
+    return recorder_->total;
+}
+
 void TextMeasureRecord::reset() {
     recorder_->longest = 0;
+    recorder_->total = 0;
 }
 
 }  // namespace platform::testing

@@ -270,8 +270,18 @@ class Importer {
 
 }  // namespace
 
+namespace {
+
+HtmlLimits importLimits(std::string_view html, const HtmlImportOptions& options) {
+    HtmlLimits limits;
+    if (options.wholeInput) limits.maxInputBytes = std::max(limits.maxInputBytes, html.size());
+    return limits;
+}
+
+}  // namespace
+
 HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options) {
-    const HtmlDocument document(html);
+    const HtmlDocument document(html, importLimits(html, options));
     Importer importer(options);
     importer.walk(document.root());
     HtmlImport out;
@@ -377,7 +387,7 @@ struct HtmlPartImporter::Impl {
          const TextAttributes& over, size_t chunkBytes)
         : options(options),
           over(over),
-          reader(html, {}, chunkBytes),
+          reader(html, importLimits(html, options), chunkBytes),
           importer(this->options),
           cutter(limits) {}
 

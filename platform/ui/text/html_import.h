@@ -25,6 +25,9 @@ struct HtmlImportOptions {
     size_t maxAttachments = 100;
     // Pictures wider than this (points) are scaled down to it, keeping their aspect; 0: no limit.
     double maxImageWidth = 0;
+    // Reads the input whole, past html/html_document.h's size cap (its other caps still hold): for a
+    // text the user edits and sends back, where a cut would send less than was there.
+    bool wholeInput = false;
 };
 
 // A picture of the imported text and its size rule.
