@@ -31,6 +31,10 @@ namespace {
 constexpr double kEditorMargin = 16;
 constexpr double kTitleHeight = 50;
 constexpr double kEditorBarHeight = 50;
+constexpr const char* kPostStillGoing = "正在发送文章，请稍后！";
+// An article whose import left content out (pictures past the import's count, tags past the parser's
+// depth or element caps): what the editor would publish is not the whole article.
+constexpr const char* kTooLongToEditHere = "文章过长，无法在应用内编辑";
 
 // "@1e_1c_%.0fw" for the screen width: the size part of a body picture's address.
 std::string widthSuffix() {
@@ -87,6 +91,7 @@ void VKNewArticleViewController::viewDidLoad() {
         articleGoneObserver_ = itemscreens::leaveWithItem(weakAs<VKNewArticleViewController>(),
                                                           ItemAct::Kind::articleDelete, *reEditOf_);
     refused_ = words_->isSendArticleInfo();
+    if (refused_) refusedWords_ = kPostStillGoing;
     if (!refused_) words_->articleUpLoadImageArr().clear();
     buildViews();
 
@@ -244,7 +249,7 @@ void VKNewArticleViewController::viewDidAppear(bool animated) {
     ChirdViewController::viewDidAppear(animated);
     if (!refused_) return;
     auto nav = navigationController();
-    ToastHelper::showError_toView("正在发送文章，请稍后！", nav ? nav->view() : view());
+    ToastHelper::showError_toView(refusedWords_, nav ? nav->view() : view());
     if (nav) nav->popViewControllerAnimated(true);
 }
 
@@ -498,8 +503,6 @@ bool VKNewArticleViewController::takeKeptDraft() {
 // --- a sent article to re-edit ---
 
 void VKNewArticleViewController::setEditArticleInfo() {
-    // The title.
-    titleFild_->setText(editManager_->articleTitle().value_or(""));
     // The body from its HTML, its pictures sized for this screen.
     std::string html = editManager_->articleInfoHTML().value_or("");
     html = replaceAll(html, "@1e_1c_1000w", widthSuffix());
@@ -510,6 +513,15 @@ void VKNewArticleViewController::setEditArticleInfo() {
     // The article is sent back as edited: all of it is read, however long.
     options.wholeInput = true;
     HtmlImport imported = importHTML(html, options);
+    // Publishing replaces the server's article with the body: a body the import could not read
+    // whole would cut the article. The editor refuses it before anything is typed, and leaves.
+    if (imported.contentLeftOut) {
+        refused_ = true;
+        refusedWords_ = kTooLongToEditHere;
+        return;
+    }
+    // The title.
+    titleFild_->setText(editManager_->articleTitle().value_or(""));
     styleBody(imported.text, 17, 5);
     bodyPictureLoads_ = showImportedHTML(articleTextView_, imported, options);
     // The covers in the article's order, three at most; each keeps its stored path.

@@ -201,8 +201,10 @@ class VKNewArticleViewController : public ChirdViewController,
     SendsOnScreen wordsOnScreen_;
     // The stored pictures of a kept re-edit's body: the address each shows, and its path.
     std::map<std::string, std::string> keptPicturePaths_;
-    // Opened while an earlier article is still being posted: it leaves again without touching it.
+    // Opened while an earlier article is still being posted, or on an article it could not read
+    // whole: it leaves again without touching either, saying refusedWords_.
     bool refused_ = false;
+    std::string refusedWords_;
     bool left_ = false;  // gone from its stack
     platform::Size laidOutFor_;
     double bodyTop_ = 0;

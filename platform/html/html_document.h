@@ -68,6 +68,8 @@ class HtmlDocument {
     bool truncated() const { return bounding_.cut; }
     bool tooDeep() const { return bounding_.deep; }
     bool tagsLeftOut() const { return bounding_.tagsLeftOut(); }
+    // Whether tags were left out past maxElements.
+    bool elementsLeftOut() const { return bounding_.elements; }
     // Whether attributes were left out past maxAttributes.
     bool attributesLeftOut() const { return bounding_.attributes; }
 

@@ -485,6 +485,72 @@ TEST_F(ArticleEditorTest, ItRefusesToOpenWhileAnArticleIsBeingPosted) {
     EXPECT_TRUE(nav->interactivePopGestureRecognizer()->isEnabled());
 }
 
+// 编辑 on an article whose import leaves something out (101 pictures: the import keeps 100) opens no
+// editor: publishing it would replace the server's article with the cut one. The user is told, and
+// nothing of the article, its covers or the pending upload list is touched. Before, the editor opened
+// with 100 pictures and 发布 sent that as the whole article.
+TEST_F(ArticleEditorTest, AnArticleItCannotReadWholeIsNotOpenedForEditing) {
+    const std::string base = Settings::shared().staticResourceAddress();
+    std::string html = "叶背发黄，早上有水珠。";
+    for (int i = 0; i < 101; ++i)
+        html += "<img src=\"" + base + "upload/art/leaf" + std::to_string(i) + ".jpg@1e_1c_1000w\">";
+    auto edit = reEditArticle1208();
+    edit->setArticleInfoHTML(html);
+    showTab();
+    ui().runUntilIdle();
+    const size_t below = nav_->viewControllers().size();
+    pushEditor();
+    ui().advance(0.4);
+    EXPECT_TRUE(showsText("文章过长，无法在应用内编辑"));
+    ui().advance(1);
+    EXPECT_EQ(nav_->viewControllers().size(), below) << "the editor left";
+    EXPECT_TRUE(words().articleUpLoadImageArr().empty());
+    EXPECT_FALSE(Keyboard::isVisible());
+    EXPECT_TRUE(nav_->interactivePopGestureRecognizer()->isEnabled());
+    // One picture fewer is read whole, and opens as before.
+    html = html.substr(0, html.rfind("<img"));
+    edit->setArticleInfoHTML(html);
+    pushEditor();
+    ui().advance(1.4);
+    EXPECT_EQ(nav_->topViewController(), editor_);
+    EXPECT_EQ(editor_->titleFild()->text(), "黄瓜霜霉病");
+}
+
+// 编辑, 返回, then 编辑 again on the same screen: a tap on the second editor's body starts editing,
+// the keyboard comes and what is typed goes into that body.
+TEST_F(ArticleEditorTest, ASecondEditorAfterTheFirstWasLeftTakesATapAndTyping) {
+    auto edit = VKEditArticleManager::shareEditArticleManager();
+    auto reEdit = [&] {
+        edit->setIsReEditArticle(true);
+        edit->setArticleID(std::string("1208"));
+        edit->setArticleTitle(std::string("黄瓜霜霉病"));
+        edit->setArticleInfoHTML("<p>叶背发黄，早上有水珠。</p>");
+        edit->setCoverImageArr({});
+    };
+    reEdit();
+    openEditor();
+    auto first = editor_;
+    ui().tap(first->articleTextView());
+    ASSERT_TRUE(first->articleTextView()->isEditing());
+    ui().type(first->articleTextView(), "一");
+    first->callBack();
+    ui().advance(1);
+    ASSERT_NE(nav_->topViewController(), first);
+    EXPECT_FALSE(first->articleTextView()->isEditing());
+    reEdit();
+    pushEditor();
+    ASSERT_NE(editor_, first);
+    const auto body = editor_->articleTextView();
+    ui().tap(body);
+    ASSERT_TRUE(body->isEditing());
+    EXPECT_TRUE(Keyboard::isVisible());
+    body->setSelectedRange({utf16Length(body->text()), 0});
+    ui().type(body, "再补一句");
+    ui().runUntilIdle();
+    EXPECT_TRUE(hasSuffix(body->text(), "再补一句"));
+    EXPECT_EQ(first->articleTextView()->text().find("再补一句"), std::string::npos);
+}
+
 TEST_F(ArticleEditorTest, AnAbandonedEditorLeavesNoCoversForTheNext) {
     openEditor();
     // The cover's upload answers only once the next editor is open.

@@ -110,6 +110,36 @@ TEST(HtmlImport, HostileBodies) {
     }
 }
 
+// What an import that is sent back whole must refuse: text, pictures or line breaks that may be
+// missing. Formatting tags past their cap keep their text (a sloppy body of unclosed <font> tags) and
+// leave nothing of the content out.
+TEST(HtmlImport, ContentLeftOutIsToldApartFromFormattingLeftOut) {
+    const struct {
+        const char* what;
+        std::string html;
+        bool wholeInput;
+        bool truncated;
+        bool contentLeftOut;
+    } cases[] = {
+        {"100 pictures", repeated("<img src=https://a.cn/p.jpg>", 100), false, false, false},
+        {"101 pictures", repeated("<img src=https://a.cn/p.jpg>", 101), false, true, true},
+        {"20 unclosed font tags", repeated("<font size=4>农", 20) + "<p>末尾</p>", false, true, false},
+        {"200 nested divs", repeated("<div>", 200) + "<p>末</p><p>尾</p>", false, true, true},
+        {"300,000 paragraphs", repeated("<p>农</p>", 300000), true, true, true},
+        {"900 kB cut at the size cap", repeated("农", 300000), false, true, true},
+        {"900 kB read whole", repeated("农", 300000), true, false, false},
+    };
+    for (const auto& c : cases) {
+        HtmlImportOptions options;
+        options.wholeInput = c.wholeInput;
+        const auto imported = importHTML(c.html, options);
+        EXPECT_EQ(imported.truncated, c.truncated) << c.what;
+        EXPECT_EQ(imported.contentLeftOut, c.contentLeftOut) << c.what;
+    }
+    const auto sloppy = importHTML(repeated("<font size=4>农", 20) + "<p>末尾</p>");
+    EXPECT_EQ(sloppy.text.string(), repeated("农", 20) + "\n末尾\n");
+}
+
 TEST(HtmlImport, ABodyBeyondTheSizeCapIsCutNotDropped) {
     const std::string body = repeated("农", 300000);  // 900 kB
     const auto imported = importHTML(body);

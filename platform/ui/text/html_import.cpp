@@ -288,6 +288,8 @@ HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options) {
     out.text = importer.take(true);
     out.images = importer.takeImages();
     out.truncated = document.truncated() || document.tagsLeftOut() || importer.picturesLeftOut();
+    out.contentLeftOut = document.truncated() || document.tooDeep() || document.elementsLeftOut() ||
+                         importer.picturesLeftOut();
     return out;
 }
 

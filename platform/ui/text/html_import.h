@@ -44,6 +44,11 @@ struct HtmlImport {
     // Input cut at the size cap, tags left out by a cap of html/html_document.h, or pictures past the
     // count cap.
     bool truncated = false;
+    // Set by importHTML when text, a picture or a line break may be missing: the input cut, tags left
+    // out past the depth or element caps, pictures past the count cap. Formatting tags left out past
+    // their cap keep their text and do not count. A caller that sends the text back as the whole
+    // document refuses such an import.
+    bool contentLeftOut = false;
 };
 
 HtmlImport importHTML(std::string_view html, const HtmlImportOptions& options = {});
